@@ -1,0 +1,38 @@
+# Wraps CMake: `make` builds, `make test` runs every test in a normal and a
+# sanitizer build, `make demo` compiles and runs the example program.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS ?= -DQ7_WERROR=ON
+
+DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
+	-a -f /usr/include/capstone/capstone.h -a -f /usr/include/CLI/CLI.hpp \
+	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
+	&& echo yes)
+
+.PHONY: all deps build asan test demo clean
+
+all: build
+
+deps:
+ifneq ($(DEPS_PRESENT),yes)
+	scripts/install-deps
+endif
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQ7_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test: build asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE dosbox
+
+demo: build
+	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

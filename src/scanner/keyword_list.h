@@ -1,0 +1,56 @@
+#pragma once
+
+// The one list of keywords: index, lower-case and upper-case spelling, and
+// the name of the statement handler. It yields the index constants below,
+// both keyword tables (keywords.cpp) and the handler table (statements).
+#define Q7_KEYWORDS(X)                           \
+  X(1, "asm", "ASM", Asm)                        \
+  X(2, "case", "CASE", Case)                     \
+  X(3, "const", "CONST", Const)                  \
+  X(4, "continue", "CONTINUE", Continue)         \
+  X(5, "cycle", "CYCLE", Cycle)                  \
+  X(6, "do", "DO", Do)                           \
+  X(7, "else", "ELSE", Else)                     \
+  X(8, "elsif", "ELSIF", Elsif)                  \
+  X(9, "elsifn", "ELSIFN", Elsifn)               \
+  X(10, "end", "END", End)                       \
+  X(11, "exit", "EXIT", Exit)                    \
+  X(12, "fi", "FI", Fi)                          \
+  X(13, "for", "FOR", For)                       \
+  X(14, "if", "IF", If)                          \
+  X(15, "ifn", "IFN", Ifn)                       \
+  X(16, "in", "IN", In)                          \
+  X(17, "inline", "INLINE", Inline)              \
+  X(18, "leave", "LEAVE", Leave)                 \
+  X(19, "library", "LIBRARY", Library)           \
+  X(20, "loop", "LOOP", Loop)                    \
+  X(21, "module", "MODULE", Module)              \
+  X(22, "new", "NEW", New)                       \
+  X(23, "next", "NEXT", Next)                    \
+  X(24, "of", "OF", Of)                          \
+  X(25, "recur", "RECUR", Recur)                 \
+  X(26, "repeat", "REPEAT", Repeat)              \
+  X(27, "ret", "RET", Ret)                       \
+  X(28, "sub", "SUB", Sub)                       \
+  X(29, "then", "THEN", Then)                    \
+  X(30, "type", "TYPE", Type)                    \
+  X(31, "until", "UNTIL", Until)                 \
+  X(32, "use", "USE", Use)                       \
+  X(33, "var", "VAR", Var)                       \
+  X(34, "vect", "VECT", Vect)                    \
+  X(35, "wend", "WEND", Wend)                    \
+  X(36, "while", "WHILE", While)
+
+namespace q7 {
+
+// Keyword indexes; also the kinds of block frames and of some symbols.
+enum Keyword : unsigned char {
+#define Q7_KEYWORD_ENUM(index, lower, upper, name) kw##name = index,
+  Q7_KEYWORDS(Q7_KEYWORD_ENUM)
+#undef Q7_KEYWORD_ENUM
+};
+
+inline constexpr int kKeywordCount = 36;
+inline constexpr int kKeywordTableSize = 38;  // entries 0 and 37 are empty
+
+}  // namespace q7

@@ -1,0 +1,48 @@
+#include "scanner/keywords.h"
+
+#include "diagnostics/report.h"
+#include "driver/context.h"
+
+namespace q7 {
+
+#define Q7_LOWER(index, lower, upper, name) lower,
+#define Q7_UPPER(index, lower, upper, name) upper,
+const std::array<std::string_view, kKeywordTableSize> LowerKeywords = {"", Q7_KEYWORDS(Q7_LOWER) ""};
+const std::array<std::string_view, kKeywordTableSize> UpperKeywords = {"", Q7_KEYWORDS(Q7_UPPER) ""};
+#undef Q7_LOWER
+#undef Q7_UPPER
+
+uint8_t KeywordHash(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned last = static_cast<uint8_t>(s.back());
+  unsigned first = static_cast<uint8_t>(s.front());
+  return static_cast<uint8_t>((last * 13 + first * 7 + s.size() * 3) % 255);
+}
+
+void BuildKeywordIndex(Context& ctx) {
+  ctx.KeywordIndex.Lower.fill(0);
+  ctx.KeywordIndex.Upper.fill(0);
+  for (uint8_t i = 1; i <= kKeywordCount; ++i) {
+    uint8_t& lower = ctx.KeywordIndex.Lower[KeywordHash(LowerKeywords[i])];
+    if (lower != 0) FatalAt(nullptr, "(system error) hash collision");
+    lower = i;
+    uint8_t& upper = ctx.KeywordIndex.Upper[KeywordHash(UpperKeywords[i])];
+    if (upper != 0) FatalAt(nullptr, "(system error) hash collision");
+    upper = i;
+  }
+}
+
+uint8_t LookupKeyword(Context& ctx, std::string_view s) {
+  const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;
+  const auto& index = ctx.options.U ? ctx.KeywordIndex.Upper : ctx.KeywordIndex.Lower;
+  uint8_t k = index[KeywordHash(s)];
+  ctx.CurrentHandler = k;
+  return (k != 0 && table[k] == s) ? k : 0;
+}
+
+std::string ActiveKeyword(const Context& ctx, uint8_t index) {
+  const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;
+  return std::string(index < table.size() ? table[index] : "");
+}
+
+}  // namespace q7

@@ -1,0 +1,36 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scanner/keyword_list.h"
+
+namespace q7 {
+
+struct Context;
+
+extern const std::array<std::string_view, kKeywordTableSize> LowerKeywords;
+extern const std::array<std::string_view, kKeywordTableSize> UpperKeywords;
+
+// The two hash indexes, built once at start.
+struct KeywordIndexTables {
+  std::array<uint8_t, 256> Lower{};
+  std::array<uint8_t, 256> Upper{};
+};
+
+// (c(last) * 13 + c(first) * 7 + length * 3) mod 255.
+uint8_t KeywordHash(std::string_view s);
+
+// Fills both indexes; "(system error) hash collision" when two keywords of
+// one table share a slot.
+void BuildKeywordIndex(Context& ctx);
+
+// Keyword index 1..36 of the table selected by $U, or 0; sets
+// ctx.CurrentHandler to the slot's keyword (0 for an empty slot).
+uint8_t LookupKeyword(Context& ctx, std::string_view s);
+
+// The text of keyword i in the table that $U selects.
+std::string ActiveKeyword(const Context& ctx, uint8_t index);
+
+}  // namespace q7

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+namespace q7 {
+
+// Compiler options, named after their directive letters ($R, $A, ... $V).
+struct Options {
+  uint16_t R = 1024;  // return-stack size of the .COM start-up
+  uint16_t A = 2048;  // accepted and stored, read by nothing
+  uint16_t S = 10;    // largest inline body copied in place
+  bool Option3 = true;  // $3: 80386 near conditional jumps
+  bool C = false;  // fold identifiers to upper case
+  bool D = false;  // name records for module subroutines
+  bool I = false;  // accepted and stored, read by nothing
+  bool J = false;  // start-up jumps to main instead of calling it
+  bool O = true;   // push/pop peephole
+  bool U = true;   // upper-case keyword table
+  bool V = true;   // dynamic frames
+};
+
+inline void SetDefaults(Options& options) { options = Options{}; }
+
+}  // namespace q7

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/heap_meter.h"
+
+namespace q7 {
+
+struct Context;
+
+// A pending unconditional jump out of a construct.
+struct ExitLink {
+  uint16_t Pos;  // patch position from EmitForwardJump
+};
+
+// One open control structure.
+struct BlockFrame {
+  BlockFrame(HeapMeter& meter, uint8_t kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
+  uint8_t Kind;
+  uint16_t StartAddr = 0;
+  uint16_t PatchAddr = 0;
+  bool OpenedByWhile = false;  // a do frame that a while retagged
+  std::vector<ExitLink> Exits;  // oldest first; resolved newest first
+  std::unique_ptr<BlockFrame> Outer;
+  HeldBytes held;
+};
+
+void PushBlock(Context& ctx, uint8_t kind);
+void PopBlock(Context& ctx);
+BlockFrame* TopBlock(Context& ctx);
+// The innermost frame whose kind is in the set (a bit per kind 0..39).
+BlockFrame* FindBlock(Context& ctx, uint64_t kindSet);
+void AddExitLink(Context& ctx, BlockFrame& frame);
+
+inline constexpr uint64_t KindBit(uint8_t kind) { return uint64_t{1} << kind; }
+
+}  // namespace q7

@@ -1,0 +1,42 @@
+#include "symbols/locals_and_constants.h"
+
+#include "driver/context.h"
+
+namespace q7 {
+
+Symbol* LocalList::Add(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility) {
+  auto entry = std::make_unique<Symbol>(ctx_.Heap, Capped(std::string(name)));
+  entry->Kind = kind;
+  entry->Value = value;
+  entry->Visibility = visibility;
+  entry->Chain = std::move(First);
+  First = std::move(entry);
+  return First.get();
+}
+
+Symbol* LocalList::Find(std::string_view name) const {
+  for (Symbol* s = First.get(); s; s = s->Chain.get()) {
+    if (s->Ident == name) return s;
+  }
+  return nullptr;
+}
+
+void AddConstant(Context& ctx, std::string name, const Token& value) {
+  auto constant = std::make_unique<NamedConstant>(ctx.Heap, Capped(std::move(name)), value);
+  constant->Chain = std::move(ctx.Constants);
+  ctx.Constants = std::move(constant);
+}
+
+void ExpandConstant(Context& ctx, Token& token) {
+  for (const NamedConstant* c = ctx.Constants.get(); c; c = c->Chain.get()) {
+    if (c->Ident == token.Text) {
+      token.Text = c->Text.str();
+      token.Class = c->Class;
+      token.KeywordIndex = c->KeywordIndex;
+      token.Number = c->Number;
+      return;
+    }
+  }
+}
+
+}  // namespace q7

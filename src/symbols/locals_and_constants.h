@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/heap_string.h"
+#include "scanner/token.h"
+#include "symbols/symbol_table.h"
+
+namespace q7 {
+
+struct Context;
+
+inline constexpr uint8_t ArgumentParam = 0x21;     // "*" parameter
+inline constexpr uint8_t InitialisedParam = 0x25;  // "<default>" parameter
+
+// The parameters of the subroutine being compiled, newest first.
+class LocalList {
+ public:
+  explicit LocalList(Context& ctx) : ctx_(ctx) {}
+  virtual ~LocalList() = default;
+  Symbol* Add(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility);
+  Symbol* Find(std::string_view name) const;
+  void Clear() { First.reset(); }
+
+  std::unique_ptr<Symbol> First;
+
+ private:
+  Context& ctx_;
+};
+
+struct NamedConstant {
+  NamedConstant(HeapMeter& meter, std::string name, const Token& value)
+      : Ident(meter, std::move(name)), Text(meter, value.Text), Class(value.Class),
+        KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, sizeof(NamedConstant)) {}
+  HeapString Ident;
+  HeapString Text;
+  TokenClass Class;
+  uint8_t KeywordIndex;
+  uint16_t Number;
+  std::unique_ptr<NamedConstant> Chain;  // the next older constant
+  HeldBytes held;
+};
+
+// Puts a constant first in ctx.Constants.
+void AddConstant(Context& ctx, std::string name, const Token& value);
+// Replaces the token by the newest constant of its text, once.
+void ExpandConstant(Context& ctx, Token& token);
+
+}  // namespace q7

@@ -1,0 +1,73 @@
+#include "symbols/symbol_table.h"
+
+#include "diagnostics/report.h"
+#include "driver/context.h"
+
+namespace q7 {
+
+uint8_t HashName(std::string_view name) {
+  unsigned value = name.empty() ? 0 : static_cast<uint8_t>(name.back());
+  if (name.size() % 2 == 1) value <<= 1;
+  value ^= static_cast<unsigned>(name.size());
+  return static_cast<uint8_t>(value & 0xFF);
+}
+
+SymbolTable::~SymbolTable() {
+  TouchedBuckets.set();
+  Clear();
+}
+
+Symbol* SymbolTable::Define(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility) {
+  auto symbol = std::make_unique<Symbol>(ctx_.Heap, Capped(std::string(name)));
+  symbol->Kind = kind;
+  symbol->Value = value;
+  if (visibility == kLibraryRoutine) {
+    symbol->Visibility = kPublic;
+    symbol->HasCode = 1;
+  } else {
+    symbol->Visibility = visibility;
+    symbol->HasCode = 0;
+  }
+  uint8_t bucket = HashName(symbol->Ident.str());
+  symbol->Chain = std::move(Buckets[bucket]);
+  Buckets[bucket] = std::move(symbol);
+  TouchedBuckets.set(bucket);
+  return Buckets[bucket].get();
+}
+
+Symbol* SymbolTable::Lookup(std::string_view name) const {
+  for (Symbol* s = Buckets[HashName(name)].get(); s; s = s->Chain.get()) {
+    if (s->Ident == name && (s->Visibility == ctx_.stmt.DefaultVisibility || s->Visibility == kPublic)) return s;
+  }
+  return nullptr;
+}
+
+void SymbolTable::CheckUnresolved() {
+  for (const auto& head : Buckets) {
+    for (Symbol* s = head.get(); s; s = s->Chain.get()) {
+      if (s->HasCode == 0 && s->Address == 0) Fatal(ctx_, "unknown identifier " + s->Ident.str());
+    }
+  }
+}
+
+void SymbolTable::ResetLibraryVisibility() {
+  for (std::size_t b = 0; b < Buckets.size(); ++b) {
+    if (!TouchedBuckets.test(b)) continue;
+    for (Symbol* s = Buckets[b].get(); s; s = s->Chain.get()) {
+      if (s->Visibility == kPrivate) s->Visibility = kHidden;
+    }
+  }
+  TouchedBuckets.reset();
+}
+
+void SymbolTable::Clear() {
+  for (std::size_t b = 0; b < Buckets.size(); ++b) {
+    if (!TouchedBuckets.test(b)) continue;
+    // Unlink iteratively so long chains do not recurse in destructors.
+    std::unique_ptr<Symbol> s = std::move(Buckets[b]);
+    while (s) s = std::move(s->Chain);
+  }
+  TouchedBuckets.reset();
+}
+
+}  // namespace q7

@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/heap_string.h"
+
+namespace q7 {
+
+struct Context;
+
+// A call site whose displacement waits for its target: the address just past
+// the 16-bit displacement of an E8 call.
+struct ForwardRef {
+  uint16_t CallEnd;
+};
+
+// A place that holds the absolute 16-bit address of a subroutine that was
+// not yet defined when the place was emitted; patched with the forward calls.
+struct AddressRef {
+  uint16_t At;  // address of the word in Code
+};
+
+enum Visibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
+
+struct Symbol {
+  Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, sizeof(Symbol)) {}
+
+  HeapString Ident;
+  uint8_t Kind = 0;
+  uint16_t ParamSize = 0;
+  uint16_t Value = 0;
+  uint8_t Visibility = 0;
+  std::vector<ForwardRef> Forwards;     // oldest first; walk backwards for newest first
+  std::vector<AddressRef> AddressRefs;  // oldest first
+  std::unique_ptr<Symbol> Chain;        // next Symbol of the same bucket
+  uint8_t HasCode = 0;
+  uint16_t Address = 0;
+  const uint8_t* CodeBytes = nullptr;  // not owned
+  HeldBytes held;
+};
+
+// The hashed table of global names, also used for compiled file names.
+class SymbolTable {
+ public:
+  explicit SymbolTable(Context& ctx) : ctx_(ctx) {}
+  virtual ~SymbolTable();
+  SymbolTable(const SymbolTable&) = delete;
+  SymbolTable& operator=(const SymbolTable&) = delete;
+
+  Symbol* Define(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility);
+  Symbol* Lookup(std::string_view name) const;
+  void CheckUnresolved();
+  void ResetLibraryVisibility();
+  void Clear();
+
+  std::bitset<256> TouchedBuckets;
+  std::array<std::unique_ptr<Symbol>, 256> Buckets;
+
+ private:
+  Context& ctx_;
+};
+
+uint8_t HashName(std::string_view name);
+
+}  // namespace q7

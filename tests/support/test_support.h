@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/context.h"
+
+namespace q7::test {
+
+// A started compilation context whose warnings go to a string.
+struct TestContext {
+  TestContext();
+  std::ostringstream out;
+  std::unique_ptr<Context> ctx;
+  Context& operator*() { return *ctx; }
+  Context* operator->() { return ctx.get(); }
+};
+
+// A fresh scratch folder, removed at destruction.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// "50 A1 00 03" -> bytes.
+std::vector<uint8_t> Hex(const std::string& spaced);
+// bytes -> "50 A1 00 03".
+std::string HexOf(const std::vector<uint8_t>& bytes);
+
+}  // namespace q7::test
