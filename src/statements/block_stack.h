@@ -22,6 +22,7 @@ struct BlockFrame {
   uint16_t PatchAddr = 0;
   bool OpenedByWhile = false;  // a do frame that a while retagged
   std::vector<ExitLink> Exits;  // oldest first; resolved newest first
+  std::vector<ExitLink> Continues;  // a cycle's continue jumps to its LOOP
   std::unique_ptr<BlockFrame> Outer;
   HeldBytes held;
 };

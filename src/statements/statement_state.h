@@ -33,6 +33,7 @@ struct StatementState {
   EntryHookKind EntryHook = EntryHookKind::Nothing;
   uint16_t ParamBytes = 0;
   uint16_t StaticBase = 0;
+  bool StaticFrames = false;  // the frame model of the current subroutine
   std::vector<CounterLevel> CounterLevels;  // in use: ForDepth entries
   uint16_t ForDepth = 0;
 };

@@ -12,6 +12,7 @@
 namespace q7 {
 
 struct Context;
+struct Symbol;
 
 // A call site whose displacement waits for its target: the address just past
 // the 16-bit displacement of an E8 call.
@@ -23,6 +24,13 @@ struct ForwardRef {
 // not yet defined when the place was emitted; patched with the forward calls.
 struct AddressRef {
   uint16_t At;  // address of the word in Code
+};
+
+// A word of a stored code body that must hold the address of a subroutine
+// that was not yet defined when the body was stored.
+struct BodyAddressRef {
+  uint16_t Offset;  // of the word within the body
+  Symbol* Target;
 };
 
 enum Visibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
@@ -41,6 +49,10 @@ struct Symbol {
   uint8_t HasCode = 0;
   uint16_t Address = 0;
   const uint8_t* CodeBytes = nullptr;  // not owned
+  std::vector<uint8_t> OwnedCode;            // the body of an inline definition
+  std::vector<BodyAddressRef> BodyRefs;      // address words in that body
+  // A parameter whose default is the address of a subroutine not yet defined.
+  Symbol* PendingAddressOf = nullptr;
   HeldBytes held;
 };
 

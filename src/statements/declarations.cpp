@@ -1,0 +1,89 @@
+#include "diagnostics/report.h"
+#include "driver/context.h"
+#include "expressions/string_pool.h"
+#include "scanner/scanner.h"
+#include "statements/keyword_handlers.h"
+#include "statements/token_routines.h"
+
+namespace q7 {
+namespace {
+
+// Initial bytes of a variable: "<" items ">" adding up to size, else zeros.
+void EmitInitialData(Context& ctx, uint16_t size) {
+  CodeBuffer& code = *ctx.Code;
+  if (!AcceptChar(ctx, '<')) {
+    code.EmitFill(0, size);
+    return;
+  }
+  uint32_t count = 0;
+  do {
+    Token& token = ctx.token;
+    ExpandConstant(ctx, token);
+    switch (token.Class) {
+      case tkString:
+        code.EmitWord(0);
+        AddStringFixup(ctx, code.Here(), token.Text);
+        count += 2;
+        break;
+      case tkIdent: {
+        Symbol* symbol = ctx.Symbols->Lookup(token.Text);
+        if (!symbol) Fatal(ctx, "unknown identifier");
+        if (symbol->Kind == kwSub && symbol->HasCode == 0 && symbol->Address == 0)
+          symbol->AddressRefs.push_back(AddressRef{code.Here()});
+        code.EmitWord(symbol->Address);
+        count += 2;
+        break;
+      }
+      case tkNumber:
+        if (size == 2) {
+          code.EmitWord(token.Number);
+          count += 2;
+        } else {
+          code.EmitByte(static_cast<uint8_t>(token.Number));
+          count += 1;
+        }
+        break;
+      default:
+        Fatal(ctx, "error in declaration");
+    }
+    NextToken(ctx);
+  } while (count != size);
+  UngetToken(ctx);
+  ExpectChar(ctx, '>');
+}
+
+}  // namespace
+
+// const name = token {, name = token}
+void HandleConst(Context& ctx) {
+  NextToken(ctx);
+  do {
+    std::string name = ctx.token.Text;
+    ExpectChar(ctx, '=');
+    NextToken(ctx);
+    AddConstant(ctx, name, ctx.token);
+  } while (AcceptChar(ctx, ','));
+}
+
+// var name [[size]] [<items>] {, ...} ;
+void HandleVar(Context& ctx) {
+  if (ctx.stmt.CurrentSub) Fatal(ctx, "identifier cann't be define here");
+  NextToken(ctx);
+  do {
+    ExpectIdentifier(ctx);
+    const std::string name = ctx.token.Text;
+    if (ctx.Symbols->Lookup(name)) Fatal(ctx, "identifier(" + name + ") allready defined");
+    Symbol* variable = ctx.Symbols->Define(name, kwVar, 1, ctx.stmt.DefaultVisibility);
+    uint16_t size = ReadSizeSuffix(ctx);
+    if (size == 0) size = 2;
+    variable->Address = ctx.Code->Here();
+    EmitInitialData(ctx, size);
+  } while (AcceptChar(ctx, ','));
+  ExpectChar(ctx, ';');
+}
+
+// type, new: accepted and ignored
+void HandleType(Context&) {}
+void HandleNew(Context&) {}
+
+}  // namespace q7

@@ -1,0 +1,57 @@
+#include "diagnostics/report.h"
+#include "driver/context.h"
+#include "driver/file_search.h"
+#include "libraries/library_loader.h"
+#include "scanner/scanner.h"
+#include "statements/compile_source.h"
+#include "statements/keyword_handlers.h"
+#include "statements/token_routines.h"
+
+namespace q7 {
+
+// end
+void HandleEnd(Context& ctx) { ctx.stmt.EndReached = true; }
+
+// module name
+void HandleModule(Context& ctx) {
+  NextToken(ctx);
+  ExpectIdentifier(ctx);
+  ctx.stmt.TargetKind = kTargetModule;
+}
+
+// library name
+void HandleLibrary(Context& ctx) {
+  NextToken(ctx);
+  ExpectIdentifier(ctx);
+  ctx.stmt.TargetKind = kTargetLibrary;
+}
+
+// use name {, name} ;
+void HandleUse(Context& ctx) {
+  NextToken(ctx);
+  do {
+    ExpectIdentifier(ctx);
+    std::string name = ctx.token.Text;
+    if (ctx.Symbols->Lookup(name)) Fatal(ctx, "identifier allready defined");
+    std::string path = SearchFile(name + ".Q7", ctx.ModulePath);
+    if (!path.empty()) {
+      // The used file sets its own target kind and visibility; the file
+      // that uses it keeps what it is.
+      uint8_t targetKind = ctx.stmt.TargetKind;
+      uint8_t visibility = ctx.stmt.DefaultVisibility;
+      CompileSourceFile(ctx, path);
+      ctx.stmt.TargetKind = targetKind;
+      ctx.stmt.DefaultVisibility = visibility;
+    } else {
+      LoadLibrary(ctx, name);
+    }
+  } while (AcceptChar(ctx, ','));
+  ExpectChar(ctx, ';');
+  // The used file's end also ends this one, so nothing may follow but end.
+  if (ctx.stmt.EndReached) {
+    NextToken(ctx);
+    ExpectKeyword(ctx, kwEnd);
+  }
+}
+
+}  // namespace q7
