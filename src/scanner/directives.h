@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 
 namespace q7 {
 
@@ -6,7 +8,11 @@ struct Context;
 
 // Reads one directive of a "{$...}" list; letter is the unconsumed look-ahead.
 void ReadDirective(Context& ctx, char letter);
-// Applies "+", "-" or "*" to a boolean option.
+// Applies "+" (on), "-" (off) or "*" (inverts) to a boolean option;
+// "illegal directive toggle" for any other character.
 void SetToggle(Context& ctx, bool& option, char toggle);
+// The value of a directive's decimal number text; "illegal number format"
+// for text that is not a decimal number of 16 bits.
+uint16_t DirectiveNumber(Context& ctx, const std::string& text);
 
 }  // namespace q7

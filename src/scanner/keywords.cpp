@@ -7,8 +7,8 @@ namespace q7 {
 
 #define Q7_LOWER(index, lower, upper, name) lower,
 #define Q7_UPPER(index, lower, upper, name) upper,
-const std::array<std::string_view, kKeywordTableSize> LowerKeywords = {"", Q7_KEYWORDS(Q7_LOWER) ""};
-const std::array<std::string_view, kKeywordTableSize> UpperKeywords = {"", Q7_KEYWORDS(Q7_UPPER) ""};
+const KeywordTable LowerKeywords = {"", Q7_KEYWORDS(Q7_LOWER) ""};
+const KeywordTable UpperKeywords = {"", Q7_KEYWORDS(Q7_UPPER) ""};
 #undef Q7_LOWER
 #undef Q7_UPPER
 
@@ -19,18 +19,26 @@ uint8_t KeywordHash(std::string_view s) {
   return static_cast<uint8_t>((last * 13 + first * 7 + s.size() * 3) % 255);
 }
 
-void BuildKeywordIndex(Context& ctx) {
-  ctx.KeywordIndex.Lower.fill(0);
-  ctx.KeywordIndex.Upper.fill(0);
+namespace {
+
+void EnterKeyword(std::array<uint8_t, 256>& index, std::string_view keyword, uint8_t i) {
+  uint8_t& slot = index[KeywordHash(keyword)];
+  if (slot != 0) FatalAt(nullptr, "(system error) hash collision");
+  slot = i;
+}
+
+}  // namespace
+
+void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, const KeywordTable& upper) {
+  index.Lower.fill(0);
+  index.Upper.fill(0);
   for (uint8_t i = 1; i <= kKeywordCount; ++i) {
-    uint8_t& lower = ctx.KeywordIndex.Lower[KeywordHash(LowerKeywords[i])];
-    if (lower != 0) FatalAt(nullptr, "(system error) hash collision");
-    lower = i;
-    uint8_t& upper = ctx.KeywordIndex.Upper[KeywordHash(UpperKeywords[i])];
-    if (upper != 0) FatalAt(nullptr, "(system error) hash collision");
-    upper = i;
+    EnterKeyword(index.Lower, lower[i], i);
+    EnterKeyword(index.Upper, upper[i], i);
   }
 }
+
+void BuildKeywordIndex(Context& ctx) { FillKeywordIndex(ctx.KeywordIndex, LowerKeywords, UpperKeywords); }
 
 uint8_t LookupKeyword(Context& ctx, std::string_view s) {
   const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;

@@ -10,8 +10,10 @@ namespace q7 {
 
 struct Context;
 
-extern const std::array<std::string_view, kKeywordTableSize> LowerKeywords;
-extern const std::array<std::string_view, kKeywordTableSize> UpperKeywords;
+// Entries 1..36 hold the keywords; 0 and 37 are empty.
+using KeywordTable = std::array<std::string_view, kKeywordTableSize>;
+extern const KeywordTable LowerKeywords;
+extern const KeywordTable UpperKeywords;
 
 // The two hash indexes, built once at start.
 struct KeywordIndexTables {
@@ -22,9 +24,12 @@ struct KeywordIndexTables {
 // (c(last) * 13 + c(first) * 7 + length * 3) mod 255.
 uint8_t KeywordHash(std::string_view s);
 
-// Fills both indexes; "(system error) hash collision" when two keywords of
-// one table share a slot.
+// Fills both indexes of ctx from the two keyword tables.
 void BuildKeywordIndex(Context& ctx);
+// Enters keywords 1..36 of both tables into their indexes; "(system error)
+// hash collision" (without position) when two keywords of one table share a
+// slot.
+void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, const KeywordTable& upper);
 
 // Keyword index 1..36 of the table selected by $U, or 0; sets
 // ctx.CurrentHandler to the slot's keyword (0 for an empty slot).

@@ -19,6 +19,7 @@ struct SourceFile {
   uint16_t Line = 1;
   uint16_t Column = 0;
   bool UngetPending = false;
+  uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
   std::vector<uint8_t> text;  // the whole file
   std::size_t readPos = 0;    // next byte after LookAhead
   std::unique_ptr<SourceFile> Previous;
