@@ -109,7 +109,8 @@ void HandleFor(Context& ctx) {
 
 void HandleIn(Context& ctx) {
   BlockFrame* top = TopBlock(ctx);
-  if (!top || top->Kind != kwFor) StatementError(ctx, "for expected", TopKind(ctx));
+  // A second in, inside the body, would turn the loop heads into table.
+  if (!top || top->Kind != kwFor || top->BodyOpen) StatementError(ctx, "for expected", TopKind(ctx));
   CodeBuffer& code = *ctx.Code;
   NextToken(ctx);
   switch (ctx.token.Class) {

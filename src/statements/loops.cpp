@@ -64,13 +64,15 @@ void HandleDo(Context& ctx) {
     top->Kind = kwDo;
     top->OpenedByWhile = true;
     top->PatchAddr = code.EmitTestForwardJump(ccEqual);
-  } else if (top && top->Kind == kwCycle) {
+  } else if (top && top->Kind == kwCycle && !top->BodyOpen) {
     code.EmitStackOp(0x91);  // xchg ax, cx
     code.EmitPushAX();       // the enclosing count
     top->StartAddr = code.MarkLabel();
-  } else if (top && top->Kind == kwFor) {
-    // the loop head was emitted by in
+    top->BodyOpen = true;
+  } else if (top && top->Kind == kwFor && !top->BodyOpen) {
+    top->BodyOpen = true;  // the loop head was emitted by in
   } else {
+    // Also a do inside the body of a cycle or for: a loop of its own.
     PushBlock(ctx, kwDo);
     TopBlock(ctx)->StartAddr = code.MarkLabel();
   }
@@ -94,6 +96,8 @@ void HandleLoop(Context& ctx) {
   } else if (kind == kwUntil) {
     ctx.Code->EmitTestJumpTo(ccEqual, top->StartAddr);
   } else if (kind == kwCycle) {
+    // Without its do the cycle has no loop start and no saved count.
+    if (!top->BodyOpen) StatementError(ctx, "loop without do", kind);
     CloseCycle(ctx, *top);
   } else {
     StatementError(ctx, "loop without do", kind);

@@ -1,0 +1,47 @@
+#pragma once
+// Source layouts for the tests of conditionals and loops: they put the
+// variables and the code at fixed addresses, so that the bytes of a statement
+// can be compared with a listing as it stands.
+#include <cstdint>
+#include <string>
+
+#include "support/compile_source.h"
+#include "support/test_support.h"
+
+namespace q7::test {
+
+// x, y and z at 0300h, 0302h and 0304h; the body of main starts at 030Ch.
+inline constexpr uint16_t kMainBody = 0x30C;
+inline std::string WithGlobalsAt300(const std::string& body) {
+  return "MODULE m\n"
+         "VAR pad[496];      { 0110h..02FFh, after the 16 bytes of start-up code }\n"
+         "VAR x, y, z;\n"
+         "SUB main\n" +
+         body + "\nRET\nEND\n";
+}
+
+// The exit code of a subroutine without parameters in the dynamic model.
+inline const std::string kExitCode = "83 ED FE FF 66 FE";
+
+// A module whose main holds the body on line 4 (its first character is in
+// column 2), with global variables x, y and z.
+inline std::string MainBody(const std::string& body) {
+  return "MODULE m\nVAR x, y, z;\nSUB main\n" + body + "\nRET\nEND\n";
+}
+
+// `count` bytes from `address` on as spaced hex, or the report of the error.
+inline std::string BytesAt(const CompileResult& r, uint16_t address, std::size_t count) {
+  if (!r.ok()) return r.Report();
+  return HexOf(r.At(address, count));
+}
+
+// Normalises spaced hex to the form HexOf gives.
+inline std::string Spaced(const std::string& hex) { return HexOf(Hex(hex)); }
+
+// The report of an error in prog.q7, exactly as the compiler prints it.
+inline std::string ErrorReport(int line, int column, const std::string& message) {
+  return "\n**ERROR** (prog.q7) " + message + " in line " + std::to_string(line) + " column " +
+         std::to_string(column) + ".\n";
+}
+
+}  // namespace q7::test
