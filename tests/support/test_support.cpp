@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "diagnostics/report.h"
+
 namespace q7::test {
 
 TestContext::TestContext() : ctx(std::make_unique<Context>(out)) { StartUp(*ctx); }
@@ -25,6 +27,15 @@ std::filesystem::path ScratchDir::Write(const std::string& name, const std::stri
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
   return p;
+}
+
+std::string CompileErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CompileError& e) {
+    return e.Message();
+  }
+  return "(no error)";
 }
 
 std::vector<uint8_t> Hex(const std::string& spaced) {

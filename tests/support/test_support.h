@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,6 +31,9 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// The message of the CompileError that the action throws, or "(no error)".
+std::string CompileErrorOf(const std::function<void()>& action);
 
 // "50 A1 00 03" -> bytes.
 std::vector<uint8_t> Hex(const std::string& spaced);
