@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// Every file and folder below the folder, relative to it, "/" between parts.
+std::set<std::string> FilesIn(const std::filesystem::path& folder);
+// The whole content of a file ("" when it cannot be read).
+std::string ReadWhole(const std::filesystem::path& file);
 
 // "50 A1 00 03" -> bytes.
 std::vector<uint8_t> Hex(const std::string& spaced);
