@@ -1,11 +1,137 @@
 #include "codegen/code_buffer.h"
 
+#include <stdexcept>
+
+#include "diagnostics/report.h"
 #include "driver/context.h"
+#include "platform/files.h"
 
 namespace q7 {
+namespace {
+
+bool IsPush(uint8_t op) { return op >= op::PushAX && op < op::PushAX + 8; }
+bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
+
+uint8_t HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+  return static_cast<uint8_t>(c - 'a' + 10);
+}
+
+}  // namespace
 
 CodeBuffer::CodeBuffer(Context& ctx, uint16_t base, uint16_t limit)
-    : Current(base), Base(base), Limit(limit), ctx_(ctx), bytes_(static_cast<std::size_t>(limit - base)),
-      held_(ctx.Heap, static_cast<std::size_t>(limit - base)) {}
+    : ctx_(ctx), current_(base), base_(base), limit_(limit),
+      bytes_(limit >= base ? static_cast<std::size_t>(limit - base) : 0), held_(ctx.Heap, bytes_.size()) {
+  if (limit < base) throw std::invalid_argument("code buffer limit below its base");
+}
+
+std::unique_ptr<CodeBuffer> MakeInlineScratch(Context& ctx) {
+  return std::make_unique<CodeBuffer>(ctx, 0, kInlineScratchLimit);
+}
+
+void CodeBuffer::Store(uint8_t b) {
+  if (current_ == limit_) Fatal(ctx_, "code is too big");
+  bytes_[current_ - base_] = b;
+  ++current_;
+}
+
+void CodeBuffer::EmitByte(uint8_t b) {
+  Store(b);
+  peepState_ = kNothingRemembered;
+}
+
+void CodeBuffer::EmitWord(uint16_t w) {
+  EmitByte(static_cast<uint8_t>(w & 0xFF));
+  EmitByte(static_cast<uint8_t>(w >> 8));
+}
+
+void CodeBuffer::EmitHex(std::string_view hexDigits) {
+  // The texts are the emitter's own constants; a malformed one is a bug here.
+  if (!seq::IsHexSequence(hexDigits)) throw std::invalid_argument("malformed hex sequence");
+  for (std::size_t i = 0; i < hexDigits.size(); i += 2) {
+    EmitByte(static_cast<uint8_t>(HexDigitValue(hexDigits[i]) << 4 | HexDigitValue(hexDigits[i + 1])));
+  }
+}
+
+void CodeBuffer::EmitZString(std::string_view s) {
+  for (char c : s) EmitByte(static_cast<uint8_t>(c));
+  EmitByte(0);
+}
+
+void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) EmitByte(b);
+}
+
+void CodeBuffer::EmitBytes(const uint8_t* bytes, std::size_t count) {
+  if (count != 0 && bytes == nullptr) throw std::invalid_argument("no bytes to emit");
+  for (std::size_t i = 0; i < count; ++i) EmitByte(bytes[i]);
+}
+
+void CodeBuffer::EmitStackOp(uint8_t op) {
+  // Only the instruction stored last can be rewritten, and never when a
+  // jump target lies between it and the new one.
+  bool mayMerge = lastLabel_ != current_;
+  if (mayMerge && peepState_ == kPopRemembered && op == rememberedOp_ - 8) {
+    --current_;  // pop r; push r leaves the stack as it was
+    peepState_ = kNothingRemembered;
+    return;
+  }
+  if (mayMerge && peepState_ == kPushRemembered) {
+    if (op == rememberedOp_ + 8) {
+      --current_;  // push r; pop r
+      peepState_ = kNothingRemembered;
+      return;
+    }
+    if (IsPop(op)) {
+      uint8_t source = rememberedOp_ - op::PushAX;
+      uint8_t dest = op - op::PopAX;
+      --current_;  // push s; pop d becomes mov d, s
+      EmitByte(op::MovRegReg);
+      EmitByte(static_cast<uint8_t>(0xC0 + 8 * dest + source));
+      return;
+    }
+  }
+  Store(op);
+  if (ctx_.options.O && (IsPush(op) || IsPop(op))) {
+    peepState_ = IsPop(op) ? kPopRemembered : kPushRemembered;
+    rememberedOp_ = op;
+  } else {
+    peepState_ = kNothingRemembered;
+  }
+}
+
+void CodeBuffer::EmitJumpPrefix(uint8_t condition) {
+  if (condition != ccAlways) EmitByte(op::NearJumpPrefix);
+}
+
+std::size_t CodeBuffer::IndexOf(uint16_t address) const {
+  if (address < base_ || address >= current_) throw std::out_of_range("address outside the emitted code");
+  return static_cast<std::size_t>(address - base_);
+}
+
+void CodeBuffer::PatchByte(uint16_t address, uint8_t b) { bytes_[IndexOf(address)] = b; }
+
+void CodeBuffer::PatchWord(uint16_t address, uint16_t w) {
+  std::size_t low = IndexOf(address);
+  std::size_t high = IndexOf(static_cast<uint16_t>(address + 1));  // checked before either byte changes
+  bytes_[low] = static_cast<uint8_t>(w & 0xFF);
+  bytes_[high] = static_cast<uint8_t>(w >> 8);
+}
+
+uint8_t CodeBuffer::ByteAt(uint16_t address) const { return bytes_[IndexOf(address)]; }
+
+uint16_t CodeBuffer::MarkLabel() {
+  lastLabel_ = current_;
+  return current_;
+}
+
+std::vector<uint8_t> CodeBuffer::Image() const {
+  return std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + (current_ - base_));
+}
+
+bool CodeBuffer::WriteToFile(const std::string& name) const {
+  return platform::WriteFileAtomically(name, Image());
+}
 
 }  // namespace q7

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codegen/byte_sequences.h"
 #include "platform/heap_meter.h"
 
 namespace q7 {
@@ -11,11 +14,17 @@ namespace q7 {
 struct Context;
 struct Symbol;
 
+// The program buffer runs from the .COM load address up to the last offset
+// of the segment; an inline body is collected from address 0.
+inline constexpr uint16_t kCodeBase = 0x100;
+inline constexpr uint16_t kCodeLimit = 0xFFFF;
+inline constexpr uint16_t kInlineScratchLimit = 1024;
+
 // A call of a routine that carries its own code, waiting for its copy.
 struct LibraryCall {
   Symbol* Routine;
-  uint16_t Size;
-  uint16_t CallEnd;
+  uint16_t Size;     // the routine's code size at the time of the call
+  uint16_t CallEnd;  // just past the call's placeholder displacement
 };
 
 // Condition codes of the jump operations.
@@ -28,9 +37,10 @@ enum Condition : uint8_t {
   ccGreaterEqual = 5,
   ccLessEqual = 6,
 };
+inline constexpr uint8_t kConditionCount = 7;
 
-// Machine code addressed by its run-time addresses. Handlers append and
-// patch through these operations only; they never index the bytes.
+// Machine code addressed by its run-time addresses. Handlers append, jump,
+// patch and link through these operations only; they never index the bytes.
 class CodeBuffer {
  public:
   CodeBuffer(Context& ctx, uint16_t base, uint16_t limit);
@@ -38,52 +48,79 @@ class CodeBuffer {
   CodeBuffer(const CodeBuffer&) = delete;
   CodeBuffer& operator=(const CodeBuffer&) = delete;
 
-  uint16_t Here() const { return Current; }
+  uint16_t Here() const { return current_; }
+  uint16_t Base() const { return base_; }
+  uint16_t Limit() const { return limit_; }
+
   void EmitByte(uint8_t b);
-  void EmitWord(uint16_t w);
+  void EmitWord(uint16_t w);  // low byte first
+  // Hex digit pairs such as seq::PopReturnAddress; one byte per pair.
   void EmitHex(std::string_view hexDigits);
+  // The characters, then a 0 byte.
   void EmitZString(std::string_view s);
   void EmitFill(uint8_t b, uint16_t count);
   void EmitBytes(const uint8_t* bytes, std::size_t count);
+  // Stores an opcode through the push/pop peephole (option $O).
   void EmitStackOp(uint8_t op);
-  void EmitPushAX() { EmitStackOp(0x50); }
-  void EmitPopAX() { EmitStackOp(0x58); }
+  void EmitPushAX() { EmitStackOp(op::PushAX); }
+  void EmitPopAX() { EmitStackOp(op::PopAX); }
+  // 0F for a conditional near jump, nothing for an unconditional one.
   void EmitJumpPrefix(uint8_t condition);
+
+  // Addresses from Base to Here - 1 only.
   void PatchByte(uint16_t address, uint8_t b);
   void PatchWord(uint16_t address, uint16_t w);
   uint8_t ByteAt(uint16_t address) const;
+
+  // Records Here as a jump target: no push/pop pair merges across it.
   uint16_t MarkLabel();
+
   // The bytes from Base to Here.
   std::vector<uint8_t> Image() const;
   // Writes the image atomically; false when the file cannot be written.
   bool WriteToFile(const std::string& name) const;
 
-  // Jumps (jumps.cpp).
+  // Jumps (jumps.cpp). A forward jump returns its patch position, the
+  // address just past its displacement, for ResolveJump.
   void EmitJumpTo(uint8_t condition, uint16_t target);
   void EmitTestJumpTo(uint8_t condition, uint16_t target);
   uint16_t EmitForwardJump(uint8_t condition);
   uint16_t EmitTestForwardJump(uint8_t condition);
+  // Makes the forward jump land at Here, shortening it in place under $3.
   void ResolveJump(uint16_t patchPosition);
 
-  // Routine linking (library_calls.cpp).
+  // Routine linking (library_calls.cpp). AddLibraryCall follows a call
+  // E8 00 00; FlushLibraryCalls places each routine once and patches calls.
   void AddLibraryCall(Symbol* routine, uint16_t size);
   void FlushLibraryCalls();
-
-  uint8_t RememberedOp = 0;
-  uint16_t LastLabel = 0;
-  uint16_t Current;
-  std::vector<LibraryCall> Calls;
-  uint8_t PeepState = 0;
-  uint16_t Base;
-  uint16_t Limit;
+  std::size_t CallCount() const { return calls_.size(); }
 
  private:
+  enum PeepStates : uint8_t { kNothingRemembered = 0, kPopRemembered = 1, kPushRemembered = 2 };
+
   void Store(uint8_t b);
+  std::size_t IndexOf(uint16_t address) const;
+  void EmitFrameOpen(uint16_t frameBytes);
+  void EmitFrameClose(uint16_t frameBytes);
+  void PlaceRoutineCopy(Symbol& routine, uint16_t size);
+
   Context& ctx_;
+  uint8_t rememberedOp_ = 0;
+  uint16_t lastLabel_ = 0;
+  uint16_t current_;
+  std::vector<LibraryCall> calls_;  // oldest first; grows as needed
+  uint8_t peepState_ = kNothingRemembered;
+  uint16_t base_;
+  uint16_t limit_;
   std::vector<uint8_t> bytes_;
   HeldBytes held_;
 };
 
+// The buffer that collects the body of an inline definition made outside
+// a subroutine: addresses from 0, at most kInlineScratchLimit bytes.
+std::unique_ptr<CodeBuffer> MakeInlineScratch(Context& ctx);
+
+// The condition code whose near opcode is op; "unknown jump type" otherwise.
 uint8_t NearJumpIndex(Context& ctx, uint8_t op);
 uint8_t InvertCondition(uint8_t condition);
 

@@ -4,6 +4,7 @@
 
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
 #include "symbols/body_refs.h"
 
@@ -30,7 +31,7 @@ void EmitLoadPendingAddress(Context& ctx, Symbol& symbol) {
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();
   code.EmitByte(0xB8);
-  symbol.AddressRefs.push_back(AddressRef{code.Here()});
+  AddAddressRef(symbol, code.Here());
   code.EmitWord(0);
 }
 
@@ -38,7 +39,7 @@ void EmitForwardCall(Context& ctx, Symbol& symbol) {
   CodeBuffer& code = *ctx.Code;
   code.EmitByte(0xE8);
   code.EmitWord(0);
-  symbol.Forwards.push_back(ForwardRef{code.Here()});
+  AddForwardRef(symbol, code.Here());
 }
 
 void EmitRoutineWithCode(Context& ctx, Symbol& routine) {

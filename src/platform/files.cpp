@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,18 +30,26 @@ bool Exists(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
+bool IsRegular(const fs::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The entry of dir named like component: exact first, then ignoring case.
+// Of several case-insensitive matches the smallest name wins, so the answer
+// does not depend on the order in which the directory lists its entries.
 std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& component) {
   fs::path exact = dir / component;
   if (component == "." || component == ".." || Exists(exact)) return exact;
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-  if (ec) return std::nullopt;
-  for (const auto& entry : it) {
-    std::string name = entry.path().filename().string();
-    if (SameIgnoringCase(name, component)) return dir / name;
+  std::optional<std::string> best;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
   }
-  return std::nullopt;
+  if (!best) return std::nullopt;
+  return dir / *best;
 }
 
 std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute) {
@@ -75,6 +84,26 @@ std::optional<fs::path> ResolveDirectory(const std::string& dosPath, std::string
   return dir;
 }
 
+// The permissions a newly created file gets: rw for all, less the umask.
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool UnlinkIfRegular(const fs::path& p) { return IsRegular(p) && ::unlink(p.c_str()) == 0; }
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(const std::string& dosPath) {
@@ -88,16 +117,12 @@ std::optional<std::string> ResolveDosPath(const std::string& dosPath) {
 
 bool IsExistingRegularFile(const std::string& dosPath) {
   auto path = ResolveDosPath(dosPath);
-  if (!path) return false;
-  struct stat st;
-  return ::stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return path && IsRegular(*path);
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath) {
   auto path = ResolveDosPath(dosPath);
-  if (!path) return std::nullopt;
-  struct stat st;
-  if (::stat(path->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (!path || !IsRegular(*path)) return std::nullopt;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -111,21 +136,34 @@ bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>&
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
   fs::path target = FindEntry(*dir, last).value_or(*dir / last);
-  std::string pattern = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+  std::string temporary = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    UnlinkIfRegular(target);
+    return false;
   }
-  if (::fchmod(fd, 0644) != 0) ok = false;
+  bool ok = WriteAll(fd, bytes);
+  if (::fchmod(fd, NewFileMode()) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(pattern.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(pattern.c_str());
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    UnlinkIfRegular(target);
+  }
   return ok;
+}
+
+bool RemoveRegularFile(const std::string& dosPath) {
+  auto path = ResolveDosPath(dosPath);
+  return path && UnlinkIfRegular(*path);
+}
+
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath) {
+  auto first = ResolveDosPath(firstDosPath);
+  auto second = ResolveDosPath(secondDosPath);
+  if (!first || !second) return false;
+  std::error_code ec;
+  return fs::equivalent(*first, *second, ec) && !ec;
 }
 
 }  // namespace q7::platform

@@ -8,12 +8,13 @@ namespace q7::platform {
 
 // Resolves a DOS-style path on the host: "\" and "/" both separate
 // directories; each component is taken exactly when it exists, else the
-// first case-insensitive match in its directory. Returns the host path, or
+// case-insensitive match in its directory (the smallest name when several
+// match, so the answer is the same on every run). Returns the host path, or
 // nothing when some component cannot be found.
 std::optional<std::string> ResolveDosPath(const std::string& dosPath);
 
-// True when the path names an existing file that is not a directory
-// (the test that the file search makes).
+// True when the path names an existing regular file: directories and
+// other special entries do not count (the test that the file search makes).
 bool IsExistingRegularFile(const std::string& dosPath);
 
 // Reads a whole file, looked up as above; nothing when it cannot be opened.
@@ -23,5 +24,12 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath);
 // it over the target. On any failure the temporary file is removed, no stale
 // target is left behind, and false is returned.
 bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes);
+
+// Removes the regular file the path names, looked up as above; false when
+// there is none (a directory is never removed).
+bool RemoveRegularFile(const std::string& dosPath);
+
+// True when both paths name one existing file (also through links).
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath);
 
 }  // namespace q7::platform

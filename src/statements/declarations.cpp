@@ -1,5 +1,6 @@
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
@@ -29,7 +30,7 @@ void EmitInitialData(Context& ctx, uint16_t size) {
         Symbol* symbol = ctx.Symbols->Lookup(token.Text);
         if (!symbol) Fatal(ctx, "unknown identifier");
         if (symbol->Kind == kwSub && symbol->HasCode == 0 && symbol->Address == 0)
-          symbol->AddressRefs.push_back(AddressRef{code.Here()});
+          AddAddressRef(*symbol, code.Here());
         code.EmitWord(symbol->Address);
         count += 2;
         break;

@@ -2,6 +2,7 @@
 
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
@@ -65,7 +66,7 @@ class InlineItems {
     if (!global) Fatal(ctx_, "undefined identifier " + name);
     if (global->Kind == kwSub && global->HasCode == 0 && global->Address == 0) {
       if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
-      else global->AddressRefs.push_back(AddressRef{target_.Here()});
+      else AddAddressRef(*global, target_.Here());
     }
     target_.EmitWord(global->Address);
   }
@@ -90,7 +91,7 @@ void DefineInlineRoutine(Context& ctx) {
   routine->Value = priority == 0 ? 1 : priority;
   routine->HasCode = 1;
 
-  auto scratch = std::make_unique<CodeBuffer>(ctx, 0, 1024);
+  auto scratch = MakeInlineScratch(ctx);
   InlineItems items(ctx, *scratch, true);
   items.Read();
 

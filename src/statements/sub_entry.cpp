@@ -3,6 +3,7 @@
 #include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "symbols/forward_refs.h"
 
 namespace q7 {
 namespace {
@@ -11,7 +12,7 @@ bool FitsSignedByte(int value) { return value >= -127 && value <= 127; }
 
 // The place of a default that holds a subroutine's address waits for it.
 void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
-  if (param.PendingAddressOf) param.PendingAddressOf->AddressRefs.push_back(AddressRef{immediateAt});
+  if (param.PendingAddressOf) AddAddressRef(*param.PendingAddressOf, immediateAt);
 }
 
 void EmitNameRecord(Context& ctx, const Symbol& sub) {

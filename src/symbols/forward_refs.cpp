@@ -3,19 +3,39 @@
 #include "driver/context.h"
 
 namespace q7 {
+namespace {
+
+// The records live as long as their symbol; count them with it.
+void UpdateHeldSize(Symbol& symbol) {
+  symbol.held.Resize(sizeof(Symbol) + symbol.Forwards.size() * sizeof(ForwardRef) +
+                     symbol.AddressRefs.size() * sizeof(AddressRef));
+}
+
+}  // namespace
+
+void AddForwardRef(Symbol& symbol, uint16_t callEnd) {
+  symbol.Forwards.push_back(ForwardRef{callEnd});
+  UpdateHeldSize(symbol);
+}
+
+void AddAddressRef(Symbol& symbol, uint16_t at) {
+  symbol.AddressRefs.push_back(AddressRef{at});
+  UpdateHeldSize(symbol);
+}
 
 void PatchForwardReferences(Context& ctx, const Symbol& symbol) {
+  CodeBuffer& code = *ctx.Code;
   for (auto ref = symbol.Forwards.rbegin(); ref != symbol.Forwards.rend(); ++ref) {
-    ctx.Code->PatchWord(static_cast<uint16_t>(ref->CallEnd - 2), static_cast<uint16_t>(symbol.Address - ref->CallEnd));
+    code.PatchWord(static_cast<uint16_t>(ref->CallEnd - 2), static_cast<uint16_t>(symbol.Address - ref->CallEnd));
   }
-  for (const AddressRef& ref : symbol.AddressRefs) ctx.Code->PatchWord(ref.At, symbol.Address);
+  for (const AddressRef& ref : symbol.AddressRefs) code.PatchWord(ref.At, symbol.Address);
 }
 
 void PatchTouchedForwardReferences(Context& ctx) {
-  SymbolTable& table = *ctx.Symbols;
-  for (std::size_t b = 0; b < table.Buckets.size(); ++b) {
-    if (!table.TouchedBuckets.test(b)) continue;
-    for (const Symbol* s = table.Buckets[b].get(); s; s = s->Chain.get()) PatchForwardReferences(ctx, *s);
+  const SymbolTable& table = *ctx.Symbols;
+  for (std::size_t bucket = 0; bucket < table.Buckets.size(); ++bucket) {
+    if (!table.TouchedBuckets.test(bucket)) continue;
+    for (const Symbol* s = table.Buckets[bucket].get(); s; s = s->Chain.get()) PatchForwardReferences(ctx, *s);
   }
 }
 

@@ -1,13 +1,24 @@
 #pragma once
+#include <cstdint>
 
 namespace q7 {
 
 struct Context;
 struct Symbol;
 
-// Patches every call and address place that waits for the symbol.
+// Records a call E8 d16 whose displacement waits for the symbol's address;
+// callEnd is the address just past the displacement.
+void AddForwardRef(Symbol& symbol, uint16_t callEnd);
+// Records a word in Code that must receive the symbol's absolute address.
+void AddAddressRef(Symbol& symbol, uint16_t at);
+
+// Writes the symbol's address into every place recorded for it: each
+// forward call gets its relative displacement, each address place the
+// address itself. The records stay, so a later pass writes the same values.
 void PatchForwardReferences(Context& ctx, const Symbol& symbol);
-// The same for every symbol of the touched buckets, buckets in order.
+
+// Patches the symbols of the buckets of ctx.Symbols that received names
+// since the last library ended, buckets in order 0 to 255.
 void PatchTouchedForwardReferences(Context& ctx);
 
 }  // namespace q7

@@ -21,6 +21,11 @@ Symbol* LocalList::Find(std::string_view name) const {
   return nullptr;
 }
 
+void LocalList::Clear() {
+  // Unlink one entry at a time so a long list does not recurse.
+  while (First) First = std::move(First->Chain);
+}
+
 void AddConstant(Context& ctx, std::string name, const Token& value) {
   auto constant = std::make_unique<NamedConstant>(ctx.Heap, Capped(std::move(name)), value);
   constant->Chain = std::move(ctx.Constants);

@@ -19,10 +19,10 @@ inline constexpr uint8_t InitialisedParam = 0x25;  // "<default>" parameter
 class LocalList {
  public:
   explicit LocalList(Context& ctx) : ctx_(ctx) {}
-  virtual ~LocalList() = default;
+  virtual ~LocalList() { Clear(); }
   Symbol* Add(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility);
   Symbol* Find(std::string_view name) const;
-  void Clear() { First.reset(); }
+  void Clear();
 
   std::unique_ptr<Symbol> First;
 

@@ -1,7 +1,10 @@
 #include "symbols/symbol_table.h"
 
+#include <algorithm>
+
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "scanner/token.h"
 
 namespace q7 {
 
@@ -36,6 +39,8 @@ Symbol* SymbolTable::Define(std::string_view name, uint8_t kind, uint16_t value,
 }
 
 Symbol* SymbolTable::Lookup(std::string_view name) const {
+  // Names are stored cut to the string limit; look them up the same way.
+  name = name.substr(0, std::min(name.size(), kMaxStringLength));
   for (Symbol* s = Buckets[HashName(name)].get(); s; s = s->Chain.get()) {
     if (s->Ident == name && (s->Visibility == ctx_.stmt.DefaultVisibility || s->Visibility == kPublic)) return s;
   }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+
+#include "diagnostics/report.h"
 
 namespace q7::test {
 
@@ -25,6 +28,27 @@ std::filesystem::path ScratchDir::Write(const std::string& name, const std::stri
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
   return p;
+}
+
+std::string CompileErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CompileError& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    names.insert(e.path().lexically_relative(folder).generic_string());
+  return names;
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<uint8_t> Hex(const std::string& spaced) {

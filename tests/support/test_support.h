@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,14 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// The message of the CompileError that the action throws, or "(no error)".
+std::string CompileErrorOf(const std::function<void()>& action);
+
+// Every file and folder below the folder, relative to it, "/" between parts.
+std::set<std::string> FilesIn(const std::filesystem::path& folder);
+// The whole content of a file ("" when it cannot be read).
+std::string ReadWhole(const std::filesystem::path& file);
 
 // "50 A1 00 03" -> bytes.
 std::vector<uint8_t> Hex(const std::string& spaced);

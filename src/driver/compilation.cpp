@@ -1,0 +1,40 @@
+#include "driver/compilation.h"
+
+#include <optional>
+#include <ostream>
+
+#include "driver/context.h"
+#include "driver/memory_report.h"
+#include "driver/target_file.h"
+#include "driver/target_naming.h"
+#include "platform/console.h"
+#include "statements/compile_source.h"
+
+namespace q7 {
+
+Compilation::Compilation(Context& ctx, ScreenClear clear) : ctx_(ctx) {
+  if (clear == ScreenClear::IfTerminal) platform::ClearScreenIfTerminal(*ctx_.Out);
+  startFree_ = ctx_.Heap.Free();
+}
+
+void Compilation::Run(const std::vector<std::string>& args) {
+  std::optional<std::string> targetArg;
+  if (args.size() >= 2) targetArg = args[1];
+  FileNames names = NameFiles(args.at(0), targetArg);
+  try {
+    CompileSourceFile(ctx_, names.Source);
+  } catch (...) {
+    DiscardTarget(names.Target(ctx_.stmt.TargetKind), names.Source);
+    throw;
+  }
+  WriteTarget(ctx_, names.Target(ctx_.stmt.TargetKind), names.Source);
+}
+
+void Compilation::Done() {
+  // Measured while the symbols still count as in use.
+  *ctx_.Out << MemoryReportLine(startFree_, ctx_.Heap.Free());
+  ctx_.Out->flush();
+  ctx_.Symbols.reset();
+}
+
+}  // namespace q7

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace q7 {
+
+struct Context;
+
+// Whether creating the compilation clears the screen (only ever a terminal).
+enum class ScreenClear { IfTerminal, Never };
+
+// The one compilation of a run: created after the start sequence, it
+// compiles the source named on the command line and writes the target.
+class Compilation {
+ public:
+  Compilation(Context& ctx, ScreenClear clear);
+
+  // Forms the names, compiles the source, writes the target. On any failure
+  // no file of the target's name is left behind and the error goes on.
+  void Run(const std::vector<std::string>& args);
+
+  // Prints the memory report, then releases the global symbol table.
+  void Done();
+
+  int32_t StartFree() const { return startFree_; }
+
+ private:
+  Context& ctx_;
+  int32_t startFree_;
+};
+
+}  // namespace q7

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "diagnostics/report.h"
+#include "driver/target_file.h"
+#include "support/test_support.h"
+
+namespace q7 {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WriteTarget, WritesTheImageAndNothingElse) {
+  test::ScratchDir dir;
+  test::TestContext t;
+  dir.Write("prog.q7", "src");
+  dir.Write("prog.COM", "stale");
+  WriteTarget(*t, (dir.path() / "prog.COM").string(), (dir.path() / "prog.q7").string());
+  EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.COM", "prog.q7"}));
+  // A fresh code buffer holds no bytes yet.
+  EXPECT_EQ(fs::file_size(dir.path() / "prog.COM"), 0u);
+}
+
+TEST(WriteTarget, AnUnwritableTargetIsAnErrorWithoutPosition) {
+  test::ScratchDir dir;
+  test::TestContext t;
+  dir.Write("prog.q7", "src");
+  std::string target = (dir.path() / "missing" / "prog.COM").string();
+  try {
+    WriteTarget(*t, target, (dir.path() / "prog.q7").string());
+    FAIL() << "no error";
+  } catch (const CompileError& e) {
+    EXPECT_EQ(e.Report(), "\n**ERROR**cannot write target " + target + "\n");
+  }
+  EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.q7"}));
+}
+
+TEST(WriteTarget, NeverReplacesTheSource) {
+  test::ScratchDir dir;
+  test::TestContext t;
+  fs::path source = dir.Write("prog.COM", "source text");
+  // The same file under another case, as DOS would see it.
+  EXPECT_THROW(WriteTarget(*t, (dir.path() / "PROG.com").string(), source.string()), CompileError);
+  EXPECT_EQ(test::ReadWhole(source), "source text");
+}
+
+TEST(DiscardTarget, RemovesAStaleTargetOfAnyCase) {
+  test::ScratchDir dir;
+  dir.Write("prog.q7", "src");
+  dir.Write("PROG.COM", "stale");
+  DiscardTarget((dir.path() / "prog.COM").string(), (dir.path() / "prog.q7").string());
+  EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.q7"}));
+}
+
+TEST(DiscardTarget, KeepsTheSourceAndDirectories) {
+  test::ScratchDir dir;
+  fs::path source = dir.Write("prog.COM", "source text");
+  DiscardTarget(source.string(), source.string());
+  fs::create_directories(dir.path() / "out.COM");
+  DiscardTarget((dir.path() / "out.COM").string(), source.string());
+  EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"out.COM", "prog.COM"}));
+  EXPECT_EQ(test::ReadWhole(source), "source text");
+}
+
+}  // namespace
+}  // namespace q7

@@ -1,0 +1,106 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace q7::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosLookup : public testing::Test {
+ protected:
+  // The scratch folder written with DOS separators.
+  std::string Dos(const std::string& relative) const { return dir_.path().string() + "\\" + relative; }
+  test::ScratchDir dir_;
+};
+
+TEST_F(DosLookup, ExactNameBeforeAnotherCase) {
+  dir_.Write("a.txt", "lower");
+  dir_.Write("A.TXT", "upper");
+  EXPECT_EQ(ResolveDosPath(Dos("a.txt")), (dir_.path() / "a.txt").string());
+  EXPECT_EQ(ResolveDosPath(Dos("A.TXT")), (dir_.path() / "A.TXT").string());
+  // Neither spelling is exact: the smallest name wins, on every run.
+  EXPECT_EQ(ResolveDosPath(Dos("A.txt")), (dir_.path() / "A.TXT").string());
+}
+
+TEST_F(DosLookup, EveryComponentIgnoresCaseAndBothSeparatorsWork) {
+  dir_.Write("Src/Mods/Prog.Q7", "text");
+  std::string found = (dir_.path() / "Src" / "Mods" / "Prog.Q7").string();
+  EXPECT_EQ(ResolveDosPath(Dos("SRC\\mods\\prog.q7")), found);
+  EXPECT_EQ(ResolveDosPath(Dos("src/MODS\\PROG.q7")), found);
+  EXPECT_EQ(ResolveDosPath(Dos("src\\..\\SRC\\mods\\prog.q7")),
+            (dir_.path() / "Src" / ".." / "Src" / "Mods" / "Prog.Q7").string());
+  EXPECT_EQ(ResolveDosPath(Dos("src\\nope\\prog.q7")), std::nullopt);
+  EXPECT_EQ(ResolveDosPath(Dos("src\\mods\\prog.q8")), std::nullopt);
+}
+
+TEST_F(DosLookup, RegularFileTestSkipsDirectories) {
+  dir_.Write("Lib/Prog.Q7", "text");
+  EXPECT_TRUE(IsExistingRegularFile(Dos("lib\\prog.q7")));
+  EXPECT_FALSE(IsExistingRegularFile(Dos("lib")));
+  EXPECT_FALSE(IsExistingRegularFile(Dos("LIB\\")));
+  EXPECT_FALSE(IsExistingRegularFile(Dos("lib\\other.q7")));
+  EXPECT_FALSE(IsExistingRegularFile(""));
+}
+
+TEST_F(DosLookup, ReadsEveryByteUnchanged) {
+  std::string bytes("a\r\nb\x1A" "c\0d", 8);
+  dir_.Write("DATA.BIN", bytes);
+  auto read = ReadFileBytes(Dos("data.bin"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+  EXPECT_EQ(ReadFileBytes(Dos("missing.bin")), std::nullopt);
+  fs::create_directories(dir_.path() / "folder");
+  EXPECT_EQ(ReadFileBytes(Dos("folder")), std::nullopt);
+}
+
+TEST_F(DosLookup, AtomicWriteLeavesOnlyTheTarget) {
+  dir_.Write("Out/keep.txt", "k");
+  ASSERT_TRUE(WriteFileAtomically(Dos("out\\prog.COM"), {0xB4, 0x4C, 0xCD, 0x21}));
+  EXPECT_EQ(test::FilesIn(dir_.path() / "Out"), (std::set<std::string>{"keep.txt", "prog.COM"}));
+  EXPECT_EQ(test::ReadWhole(dir_.path() / "Out" / "prog.COM"), "\xB4\x4C\xCD\x21");
+}
+
+TEST_F(DosLookup, AtomicWriteReplacesTheFileOfAnotherCase) {
+  dir_.Write("PROG.COM", "old contents");
+  ASSERT_TRUE(WriteFileAtomically(Dos("prog.com"), {0x90}));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"PROG.COM"}));
+  EXPECT_EQ(test::ReadWhole(dir_.path() / "PROG.COM"), "\x90");
+}
+
+TEST_F(DosLookup, AtomicWriteIntoAMissingDirectoryFailsCleanly) {
+  EXPECT_FALSE(WriteFileAtomically(Dos("missing\\prog.COM"), {0x90}));
+  EXPECT_TRUE(test::FilesIn(dir_.path()).empty());
+}
+
+TEST_F(DosLookup, AtomicWriteOverADirectoryFailsAndKeepsIt) {
+  fs::create_directories(dir_.path() / "prog.COM" / "inner");
+  EXPECT_FALSE(WriteFileAtomically(Dos("prog.COM"), {0x90}));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM", "prog.COM/inner"}));
+}
+
+TEST_F(DosLookup, RemoveRegularFileOnlyRemovesFiles) {
+  dir_.Write("STALE.COM", "x");
+  fs::create_directories(dir_.path() / "dir.COM");
+  EXPECT_TRUE(RemoveRegularFile(Dos("stale.com")));
+  EXPECT_FALSE(RemoveRegularFile(Dos("stale.com")));
+  EXPECT_FALSE(RemoveRegularFile(Dos("dir.com")));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"dir.COM"}));
+}
+
+TEST_F(DosLookup, SameFileThroughCaseAndLinks) {
+  fs::path prog = dir_.Write("Prog.q7", "x");
+  dir_.Write("other.q7", "x");
+  fs::create_symlink(prog, dir_.path() / "alias.q7");
+  EXPECT_TRUE(IsSameExistingFile(Dos("PROG.Q7"), prog.string()));
+  EXPECT_TRUE(IsSameExistingFile(Dos("alias.q7"), Dos("prog.q7")));
+  EXPECT_FALSE(IsSameExistingFile(Dos("other.q7"), Dos("prog.q7")));
+  EXPECT_FALSE(IsSameExistingFile(Dos("missing.q7"), Dos("missing.q7")));
+}
+
+}  // namespace
+}  // namespace q7::platform

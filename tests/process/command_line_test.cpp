@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "process/run_process.h"
+#include "support/test_support.h"
+
+namespace q7::test {
+namespace {
+
+// One run of the compiler: the files it starts with, its arguments, and what
+// it must print, return and leave behind. Compile cases add rows with their
+// sources and the exact bytes of the target in `contents`.
+struct ProcessCase {
+  const char* name;
+  std::map<std::string, std::string> given;  // file (with "/" folders) -> content
+  std::vector<std::string> args;
+  int status = 0;
+  std::optional<std::string> out;     // the exact standard output, when fixed
+  std::vector<std::string> outLacks;  // texts that must not appear in it
+  std::set<std::string> left;         // every file and folder after the run
+  std::map<std::string, std::string> contents = {};  // file -> exact content after the run
+};
+
+const std::string kUsage =
+    " Q7 Compiler by Mervalo (v.5.2.2.b)\n USAGE: run <source[.q7]> [target[.com|.lib]] \n\n";
+const std::string kCannotOpen = "\n**ERROR**can'nt open text\n";
+// A source that no version of the compiler accepts.
+const std::string kNotAProgram = "this is not a program\n";
+
+void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
+
+class CompilerRun : public testing::TestWithParam<ProcessCase> {};
+
+TEST_P(CompilerRun, PrintsReturnsAndLeaves) {
+  const ProcessCase& c = GetParam();
+  ScratchDir dir;
+  for (const auto& [name, content] : c.given) dir.Write(name, content);
+
+  ProcessResult run = RunCompiler(dir.path(), c.args);
+
+  EXPECT_EQ(run.status, c.status) << run.out;
+  if (c.out) {
+    EXPECT_EQ(run.out, *c.out);
+  }
+  for (const auto& text : c.outLacks) EXPECT_EQ(run.out.find(text), std::string::npos) << run.out;
+  // A failed run ends at its error: no memory report follows.
+  if (c.status != 0) {
+    EXPECT_EQ(run.out.find("memory in use"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FilesIn(dir.path()), c.left);
+  for (const auto& [name, content] : c.contents) EXPECT_EQ(ReadWhole(dir.path() / name), content) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, CompilerRun,
+    testing::Values(
+        ProcessCase{"no_argument", {}, {}, 0, kUsage, {}, {}},
+        ProcessCase{"missing_source", {}, {"prog"}, 1, kCannotOpen, {}, {}},
+        ProcessCase{"missing_source_with_its_own_extension", {{"prog.q7", "x"}}, {"prog.txt", "out"}, 1,
+                    kCannotOpen, {}, {"prog.q7"}},
+        ProcessCase{"source_found_ignoring_case", {{"PROG.Q7", kNotAProgram}}, {"prog"}, 1, std::nullopt,
+                    {"can'nt open text"}, {"PROG.Q7"}},
+        ProcessCase{"source_in_a_folder_named_with_backslashes",
+                    {{"Src/prog.q7", kNotAProgram}, {"Src/prog.COM", "stale"}},
+                    {"src\\prog.q7"},
+                    1,
+                    std::nullopt,
+                    {"can'nt open text"},
+                    {"Src", "Src/prog.q7"}},
+        ProcessCase{"stale_target_removed_after_a_failed_compile",
+                    {{"prog.q7", kNotAProgram}, {"prog.COM", "stale"}}, {"prog"}, 1, std::nullopt, {},
+                    {"prog.q7"}},
+        ProcessCase{"stale_target_of_another_case_removed",
+                    {{"prog.q7", kNotAProgram}, {"PROG.COM", "stale"}}, {"prog"}, 1, std::nullopt, {},
+                    {"prog.q7"}},
+        ProcessCase{"stale_typed_target_removed_and_third_argument_ignored",
+                    {{"out.bin", "stale"}, {"extra", "kept"}}, {"prog", "out.bin", "extra"}, 1, kCannotOpen,
+                    {}, {"extra"}},
+        ProcessCase{"source_named_like_its_target_is_kept",
+                    {{"prog.COM", kNotAProgram}}, {"prog.COM"}, 1, std::nullopt, {},
+                    {"prog.COM"}, {{"prog.COM", kNotAProgram}}},
+        ProcessCase{"config_key_of_another_case_stops_before_compiling",
+                    {{"q7x86.cfg", "Module\nsrc\n"}, {"prog.q7", kNotAProgram}}, {"prog"}, 1,
+                    "\ninvalid cfg parameter \"Module\"\n", {}, {"prog.q7", "q7x86.cfg"}},
+        ProcessCase{"config_empty_line_after_the_last_pair",
+                    {{"q7x86.cfg", "module\nsrc\nlibrary\nlib\n\n"}, {"prog.q7", kNotAProgram}}, {"prog"}, 1,
+                    "\ninvalid cfg parameter \"\"\n", {}, {"prog.q7", "q7x86.cfg"}},
+        ProcessCase{"config_read_also_without_argument", {{"q7x86.cfg", "paths\nx\n"}}, {}, 1,
+                    "\ninvalid cfg parameter \"paths\"\n", {}, {"q7x86.cfg"}},
+        ProcessCase{"config_file_found_ignoring_case", {{"Q7X86.CFG", "Library\nlib\n"}}, {"prog"}, 1,
+                    "\ninvalid cfg parameter \"Library\"\n", {}, {"Q7X86.CFG"}},
+        ProcessCase{"config_with_cr_lf_line_ends_accepted",
+                    {{"q7x86.cfg", "module\r\nsrc\r\nlibrary\r\nlib\r\n"}, {"prog.q7", kNotAProgram}},
+                    {"prog"},
+                    1,
+                    std::nullopt,
+                    {"invalid cfg parameter", "can'nt open text"},
+                    {"prog.q7", "q7x86.cfg"}}),
+    [](const testing::TestParamInfo<ProcessCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace q7::test

@@ -1,0 +1,19 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace q7::test {
+
+// What one run of the compiler gave.
+struct ProcessResult {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  int status = -1;  // exit status, or -1 when it did not exit normally
+};
+
+// Runs the built compiler with the arguments in the folder, with standard
+// input not a terminal (it reads from /dev/null).
+ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args);
+
+}  // namespace q7::test

@@ -1,0 +1,178 @@
+#include "symbols/symbol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "diagnostics/report.h"
+#include "support/test_support.h"
+
+namespace q7 {
+namespace {
+
+using test::CompileErrorOf;
+
+constexpr uint8_t kSub = 28;
+constexpr uint8_t kVar = 33;
+
+class SymbolTableTest : public ::testing::Test {
+ protected:
+  test::TestContext tc;
+  SymbolTable& symbols() { return *tc->Symbols; }
+  void CompilingLibrary() { tc->stmt.DefaultVisibility = kPrivate; }
+  void CompilingModule() { tc->stmt.DefaultVisibility = kPublic; }
+};
+
+TEST(HashName, LastCharacterAndLength) {
+  const std::pair<std::string, uint8_t> cases[] = {
+      {"", 0x00}, {"a", 0xC3}, {"ab", 0x60}, {"main", 0x6A}, {"compiler", 0x7A}, {"\xFF", 0xFF},
+      {"xb", 0x60},  // only the last character and the length count
+  };
+  for (const auto& [name, bucket] : cases) EXPECT_EQ(HashName(name), bucket) << name;
+}
+
+TEST_F(SymbolTableTest, DefineStartsTheSymbolUndefinedAndFirstInItsBucket) {
+  Symbol* s = symbols().Define("main", kSub, 1, kPublic);
+  EXPECT_EQ(s->Ident.str(), "main");
+  EXPECT_EQ(s->Kind, kSub);
+  EXPECT_EQ(s->Value, 1);
+  EXPECT_EQ(s->Visibility, kPublic);
+  EXPECT_EQ(s->HasCode, 0);
+  EXPECT_EQ(s->Address, 0);
+  EXPECT_EQ(s->ParamSize, 0);
+  EXPECT_EQ(s->CodeBytes, nullptr);
+  EXPECT_TRUE(s->Forwards.empty());
+  EXPECT_EQ(symbols().Buckets[0x6A].get(), s);
+  EXPECT_TRUE(symbols().TouchedBuckets.test(0x6A));
+  EXPECT_EQ(symbols().TouchedBuckets.count(), 1u);
+}
+
+TEST_F(SymbolTableTest, LibraryRoutineIsPublicAndCarriesCode) {
+  Symbol* s = symbols().Define("lib", kSub, 3, kLibraryRoutine);
+  EXPECT_EQ(s->Visibility, kPublic);
+  EXPECT_EQ(s->HasCode, 1);
+}
+
+TEST_F(SymbolTableTest, LaterDefinitionShadowsTheEarlier) {
+  Symbol* first = symbols().Define("x", kVar, 1, kPublic);
+  Symbol* second = symbols().Define("x", kSub, 1, kPublic);
+  EXPECT_EQ(symbols().Lookup("x"), second);
+  EXPECT_EQ(second->Chain.get(), first);
+}
+
+TEST_F(SymbolTableTest, NamesAreComparedExactly) {
+  Symbol* lower = symbols().Define("main", kSub, 1, kPublic);
+  EXPECT_EQ(symbols().Lookup("Main"), nullptr);
+  Symbol* upper = symbols().Define("Main", kSub, 1, kPublic);
+  EXPECT_EQ(symbols().Lookup("main"), lower);
+  EXPECT_EQ(symbols().Lookup("Main"), upper);
+  EXPECT_EQ(symbols().Lookup("xain"), nullptr);  // same bucket, other name
+}
+
+TEST_F(SymbolTableTest, VisibilityInBothModes) {
+  struct Case {
+    uint8_t visibility;
+    uint8_t mode;
+    bool found;
+  };
+  const Case cases[] = {
+      {kPublic, kPublic, true},   {kPublic, kPrivate, true},  {kPrivate, kPrivate, true},
+      {kPrivate, kPublic, false}, {kHidden, kPrivate, false}, {kHidden, kPublic, false},
+      {kLibraryRoutine, kPrivate, true}, {kLibraryRoutine, kPublic, true},
+  };
+  for (const auto& c : cases) {
+    test::TestContext fresh;
+    Symbol* s = fresh->Symbols->Define("p", kSub, 1, c.visibility);
+    fresh->stmt.DefaultVisibility = c.mode;
+    EXPECT_EQ(fresh->Symbols->Lookup("p"), c.found ? s : nullptr)
+        << "visibility " << int(c.visibility) << " mode " << int(c.mode);
+  }
+}
+
+TEST_F(SymbolTableTest, InvisibleShadowLetsTheOlderSymbolThrough) {
+  Symbol* global = symbols().Define("p", kSub, 1, kPublic);
+  CompilingLibrary();
+  Symbol* priv = symbols().Define("p", kSub, 1, kPrivate);
+  EXPECT_EQ(symbols().Lookup("p"), priv);
+  CompilingModule();
+  EXPECT_EQ(symbols().Lookup("p"), global);
+}
+
+TEST_F(SymbolTableTest, ResetHidesPrivateNamesForGood) {
+  CompilingLibrary();
+  Symbol* priv = symbols().Define("helper", kSub, 1, kPrivate);
+  priv->Address = 0x123;
+  Symbol* pub = symbols().Define("export", kSub, 1, kPublic);
+  symbols().ResetLibraryVisibility();
+  EXPECT_TRUE(symbols().TouchedBuckets.none());
+  EXPECT_EQ(priv->Visibility, kHidden);
+  EXPECT_EQ(symbols().Lookup("helper"), nullptr);
+  CompilingModule();
+  EXPECT_EQ(symbols().Lookup("helper"), nullptr);
+  EXPECT_EQ(symbols().Lookup("export"), pub);
+  // Still in its chain with its address, for the calls compiled before.
+  EXPECT_EQ(symbols().Buckets[HashName("helper")].get(), priv);
+  EXPECT_EQ(priv->Address, 0x123);
+}
+
+TEST_F(SymbolTableTest, CheckUnresolvedNamesTheFirstUndefinedSymbol) {
+  symbols().Define("b", kSub, 1, kPublic);   // bucket C5h
+  symbols().Define("ab", kSub, 1, kPublic);  // bucket 60h, visited first
+  EXPECT_EQ(CompileErrorOf([&] { symbols().CheckUnresolved(); }), "unknown identifier ab");
+}
+
+TEST_F(SymbolTableTest, CheckUnresolvedPassesDefinedAndCodeCarryingSymbols) {
+  symbols().Define("main", kSub, 1, kPublic)->Address = 0x110;
+  symbols().Define("lib", kSub, 1, kLibraryRoutine)->Address = 12;
+  symbols().Define("empty", kSub, 1, kPublic)->HasCode = 1;  // an inline routine of no bytes
+  EXPECT_NO_THROW(symbols().CheckUnresolved());
+}
+
+TEST_F(SymbolTableTest, CheckUnresolvedSeesHiddenAndUntouchedSymbols) {
+  CompilingLibrary();
+  symbols().Define("helper", kSub, 1, kPrivate);
+  symbols().ResetLibraryVisibility();
+  EXPECT_EQ(CompileErrorOf([&] { symbols().CheckUnresolved(); }), "unknown identifier helper");
+}
+
+TEST_F(SymbolTableTest, ClearDestroysOnlyTheTouchedBuckets) {
+  Symbol* kept = symbols().Define("a", kSub, 1, kPublic);
+  symbols().ResetLibraryVisibility();
+  symbols().Define("ab", kSub, 1, kPublic);
+  symbols().Clear();
+  EXPECT_EQ(symbols().Buckets[HashName("ab")], nullptr);
+  EXPECT_EQ(symbols().Lookup("a"), kept);
+  EXPECT_TRUE(symbols().TouchedBuckets.none());
+}
+
+TEST_F(SymbolTableTest, DestroyReleasesEverySymbol) {
+  const std::size_t before = tc->Heap.InUse();
+  {
+    SymbolTable table(*tc);
+    table.Define("first", kSub, 1, kPublic);
+    table.ResetLibraryVisibility();  // its bucket is no longer marked
+    table.Define("second", kVar, 1, kPublic);
+    EXPECT_GT(tc->Heap.InUse(), before);
+  }
+  EXPECT_EQ(tc->Heap.InUse(), before);
+}
+
+TEST_F(SymbolTableTest, LongChainsAreReleasedWithoutRecursion) {
+  const std::size_t before = tc->Heap.InUse();
+  {
+    SymbolTable table(*tc);
+    for (int i = 0; i < 200000; ++i) table.Define("x", kVar, 1, kPublic);
+  }
+  EXPECT_EQ(tc->Heap.InUse(), before);
+}
+
+TEST_F(SymbolTableTest, OverlongNamesAreFoundAsTheyWereStored) {
+  const std::string name(300, 'n');
+  Symbol* s = symbols().Define(name, kVar, 1, kPublic);
+  EXPECT_EQ(s->Ident.str().size(), 255u);
+  EXPECT_EQ(symbols().Lookup(name), s);
+}
+
+}  // namespace
+}  // namespace q7
