@@ -2,7 +2,10 @@
 // Source layouts for the tests of conditionals and loops: they put the
 // variables and the code at fixed addresses, so that the bytes of a statement
 // can be compared with a listing as it stands.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "support/compile_source.h"
@@ -42,6 +45,22 @@ inline std::string Spaced(const std::string& hex) { return HexOf(Hex(hex)); }
 inline std::string ErrorReport(int line, int column, const std::string& message) {
   return "\n**ERROR** (prog.q7) " + message + " in line " + std::to_string(line) + " column " +
          std::to_string(column) + ".\n";
+}
+
+// The statements of main with the bytes of their code; main's exit code
+// follows them and ends the image.
+struct Listing {
+  std::string body;
+  std::string bytes;
+};
+
+// Compiles each body into the layout of WithGlobalsAt300 and compares.
+inline void ExpectListings(std::span<const Listing> listings) {
+  for (const Listing& l : listings) {
+    std::string expected = Spaced(l.bytes + " " + kExitCode);
+    CompileResult r = CompileText(WithGlobalsAt300(l.body));
+    EXPECT_EQ(BytesAt(r, kMainBody, 0x100), expected) << l.body;
+  }
 }
 
 }  // namespace q7::test

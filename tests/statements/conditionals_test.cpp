@@ -5,11 +5,6 @@
 namespace q7::test {
 namespace {
 
-struct Listing {
-  std::string body;
-  std::string bytes;  // the body's code, then main's exit code
-};
-
 // x, y and z at 0300h, 0302h, 0304h. Jumps are relative, so the bytes are
 // those of the listing wherever the code starts.
 const Listing kConditionals[] = {
@@ -23,13 +18,7 @@ const Listing kConditionals[] = {
     {"IF x THEN FI", "50 A1 00 03  0A C0 58 74 02 90 90"},
 };
 
-TEST(Conditionals, GiveTheListedBytes) {
-  for (const Listing& l : kConditionals) {
-    std::string expected = Spaced(l.bytes + " " + kExitCode);
-    CompileResult r = CompileText(WithGlobalsAt300(l.body));
-    EXPECT_EQ(BytesAt(r, kMainBody, 0x100), expected) << l.body;
-  }
-}
+TEST(Conditionals, GiveTheListedBytes) { ExpectListings(kConditionals); }
 
 TEST(Conditionals, OfPushesTheSelectorAndCaseStaysOpen) {
   // end stops the file with the case frame still open; the image shows x

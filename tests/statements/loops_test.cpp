@@ -5,11 +5,6 @@
 namespace q7::test {
 namespace {
 
-struct Listing {
-  std::string body;
-  std::string bytes;  // the body's code, then main's exit code
-};
-
 // x and y at 0300h and 0302h; every jump is relative to the loop start L.
 const Listing kLoops[] = {
     // L: x; test, resolved by wend to 74 08; y; JMP L (short).
@@ -21,23 +16,13 @@ const Listing kLoops[] = {
     {"CYCLE 3 DO x LOOP", "50 B8 03 00  91  50  50 A1 00 03  E2 FA  59  58"},
     // L: y; JMP L.
     {"DO y LOOP", "50 A1 02 03  EB FA"},
+    // The inner do saves the outer count with XCHG and PUSH; the inner loop
+    // restores it with POP CX before the outer LOOP counts on.
+    {"CYCLE 2 DO CYCLE 3 DO x LOOP LOOP",
+     "50 B8 02 00 91 50  50 B8 03 00 91 50  50 A1 00 03  E2 FA 59 58  E2 F0 59 58"},
 };
 
-TEST(Loops, GiveTheListedBytes) {
-  for (const Listing& l : kLoops) {
-    std::string expected = Spaced(l.bytes + " " + kExitCode);
-    CompileResult r = CompileText(WithGlobalsAt300(l.body));
-    EXPECT_EQ(BytesAt(r, kMainBody, 0x100), expected) << l.body;
-  }
-}
-
-TEST(Loops, NestedCyclesSaveAndRestoreTheOuterCount) {
-  // The inner do saves the outer count with XCHG and PUSH; the inner loop
-  // restores it with POP CX before the outer LOOP counts on.
-  CompileResult r = CompileText(WithGlobalsAt300("CYCLE 2 DO CYCLE 3 DO x LOOP LOOP"));
-  EXPECT_EQ(BytesAt(r, kMainBody, 0x100),
-            Spaced("50 B8 02 00 91 50  50 B8 03 00 91 50  50 A1 00 03  E2 FA 59 58  E2 F0 59 58 " + kExitCode));
-}
+TEST(Loops, GiveTheListedBytes) { ExpectListings(kLoops); }
 
 }  // namespace
 }  // namespace q7::test
