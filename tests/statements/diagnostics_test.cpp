@@ -61,6 +61,8 @@ const DiagnosticCase Cases[] = {
     {"VarItemsBeyondTheSize", "MODULE m\nVAR x[3] <'a' 'b'>;\n", ErrorAt(2, 20, "unknown identifier")},
     {"VarByteWithAString", "MODULE m\nVAR x[1] <'a'>;\n", ErrorAt(2, 16, "unknown identifier")},
     {"VarWithoutSemicolon", "MODULE m\nVAR x SUB main\n", ErrorAt(2, 11, "; expected")},
+    {"StarStarIsNoExportMark", "MODULE m\nSUB main** RET\nEND ", ErrorAt(3, 5, "unknown identifier **")},
+    {"ArrowIsNoDefaultBracket", "MODULE m\nSUB main VAR x <-5>; RET\n", ErrorAt(2, 19, "; expected")},
     {"EmptySizeBrackets", "MODULE m\nVAR x[]; END\n", ErrorAt(2, 10, "] expected")},
 
     // Subroutines.

@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     Subroutines, SubroutineCode,
     ::testing::Values(
         FrameCase{"MainWithoutParameters", "SUB main\nRET", 0x110, "8F 46 FE 83 ED 02 83 ED FE FF 66 FE"},
+        FrameCase{"StringAsTheName", "SUB 'main'\nRET", 0x110, "8F 46 FE 83 ED 02 83 ED FE FF 66 FE"},
         // b, the last declared, takes the top of the stack.
         FrameCase{"TwoArguments", "SUB main VAR a*, b*;\nRET", 0x110,
                   "8F 46 FE 83 ED 06 89 46 02 58 89 46 00 58 83 ED FA FF 66 FE"},
@@ -83,6 +84,12 @@ TEST(ForwardCalls, AnAddressDefaultReceivesTheLaterAddress) {
   // a calls p (130h - 119h); main stores p's address in q.
   EXPECT_EQ(BytesAt(r, 0x110, 15), Bytes("8F 46 FE 83 ED 02 E8 17 00 83 ED FE FF 66 FE"));
   EXPECT_EQ(BytesAt(r, 0x11F, 17), Bytes("8F 46 FE 83 ED 04 C7 46 00 30 01 83 ED FC FF 66 FE"));
+}
+
+TEST(ForwardCalls, TheAddressOfALaterSubroutineIsPatched) {
+  CompileResult r = CompileText(Module("SUB main @p; RET\nSUB p\nRET"));
+  EXPECT_EQ(BytesAt(r, 0x110, 16), Bytes("8F 46 FE 83 ED 02 50 B8 20 01 83 ED FE FF 66 FE"));
+  EXPECT_EQ(r.warnings, WarningAt(2, 14, "undefined identifier p"));
 }
 
 TEST(Redefinition, WarnsAndLaterCallsReachTheNewSubroutine) {
