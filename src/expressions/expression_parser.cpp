@@ -45,8 +45,9 @@ class ParseRun {
         ReduceToBase();
         if (text == ";") break;
       } else {
-        int priority = EntryPriority(ctx_, text, token.Class, addressFlag);
-        while (!AtParenBase() && TopPriority() <= priority) GenerateTop();
+        // Both sides are looked up anew each time: generating an entry can
+        // define the newcomer's name (an undefined identifier).
+        while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, text, token.Class, addressFlag)) GenerateTop();
         parser_.Entries.push_back(ExprEntry{token.Class, addressFlag, text});
         addressFlag = false;
       }

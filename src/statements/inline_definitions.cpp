@@ -105,11 +105,11 @@ void DefineInlineRoutine(Context& ctx) {
     body[s->Offset + 1] = static_cast<uint8_t>(address >> 8);
     code.EmitZString(s->Text);
   }
-  routine->held.Resize(sizeof(Symbol) + body.size());
   routine->OwnedCode = std::move(body);
   routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
   routine->CodeBytes = routine->OwnedCode.data();
   routine->BodyRefs = std::move(items.addressRefs);
+  UpdateHeldSize(*routine);
   FlushStrings(ctx);
 }
 

@@ -11,7 +11,8 @@ namespace q7 {
 namespace {
 
 // Reads the name; a name only called so far is taken over, so its waiting
-// calls reach this definition.
+// calls reach this definition. A routine that carries its own code counts
+// as defined even when its body is empty (its Address is then its size, 0).
 Symbol& DefineSubroutine(Context& ctx) {
   NextToken(ctx);
   ExpectIdentifier(ctx);
@@ -19,7 +20,7 @@ Symbol& DefineSubroutine(Context& ctx) {
   Symbol* sub = ctx.Symbols->Lookup(name);
   if (!sub) {
     sub = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
-  } else if (sub->Address != 0) {
+  } else if (sub->Address != 0 || sub->HasCode != 0) {
     Warn(ctx, "subroutine allready defined");
     sub = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
   }

@@ -3,15 +3,12 @@
 #include "driver/context.h"
 
 namespace q7 {
-namespace {
-
-// The records live as long as their symbol; count them with it.
+// The records and a stored body live as long as their symbol; count them with it.
 void UpdateHeldSize(Symbol& symbol) {
   symbol.held.Resize(sizeof(Symbol) + symbol.Forwards.size() * sizeof(ForwardRef) +
-                     symbol.AddressRefs.size() * sizeof(AddressRef));
+                     symbol.AddressRefs.size() * sizeof(AddressRef) + symbol.OwnedCode.size() +
+                     symbol.BodyRefs.size() * sizeof(BodyAddressRef));
 }
-
-}  // namespace
 
 void AddForwardRef(Symbol& symbol, uint16_t callEnd) {
   symbol.Forwards.push_back(ForwardRef{callEnd});

@@ -12,6 +12,9 @@ void AddForwardRef(Symbol& symbol, uint16_t callEnd);
 // Records a word in Code that must receive the symbol's absolute address.
 void AddAddressRef(Symbol& symbol, uint16_t at);
 
+// Counts what the symbol holds (records, a stored body) on the heap meter.
+void UpdateHeldSize(Symbol& symbol);
+
 // Writes the symbol's address into every place recorded for it: each
 // forward call gets its relative displacement, each address place the
 // address itself. The records stay, so a later pass writes the same values.
