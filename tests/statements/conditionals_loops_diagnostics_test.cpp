@@ -77,20 +77,20 @@ const Diagnostic kDiagnostics[] = {
 TEST(ControlFlowDiagnostics, ReportTheMessageAtTheTokenRead) {
   for (const Diagnostic& d : kDiagnostics) {
     CompileResult r = CompileText(MainBody(d.body));
-    EXPECT_EQ(r.Report(), ErrorReport(d.line, d.column, d.message)) << d.body;
+    EXPECT_EQ(r.Report(), ErrorAt(d.line, d.column, d.message)) << d.body;
   }
 }
 
 TEST(ControlFlowDiagnostics, ExitOutsideASubroutine) {
   CompileResult r = CompileText("MODULE m\nEXIT ;\nSUB main RET\nEND\n");
-  EXPECT_EQ(r.Report(), ErrorReport(2, 6, "must be use in subroutine"));
+  EXPECT_EQ(r.Report(), ErrorAt(2, 6, "must be use in subroutine"));
 }
 
 TEST(ControlFlowDiagnostics, ExpectedKeywordsAreSpelledAsTheActiveTable) {
   CompileResult r = CompileText("{$U-}module m\nvar x;\nsub main\nfor x do next ;\nret\nend\n");
-  EXPECT_EQ(r.Report(), ErrorReport(4, 10, "in expected"));
+  EXPECT_EQ(r.Report(), ErrorAt(4, 10, "in expected"));
   r = CompileText("{$U-}module m\nvar x;\nsub main\nfor x in 1 next ;\nret\nend\n");
-  EXPECT_EQ(r.Report(), ErrorReport(4, 17, "do expected"));
+  EXPECT_EQ(r.Report(), ErrorAt(4, 17, "do expected"));
 }
 
 TEST(ControlFlowDiagnostics, LoopReachesBackAtMost127Bytes) {
@@ -102,7 +102,7 @@ TEST(ControlFlowDiagnostics, LoopReachesBackAtMost127Bytes) {
   };
   CompileResult accepted = CompileText(cycleAround(125));
   // 50 B8 03 00 91 50, the body, then LOOP with the displacement -127.
-  EXPECT_EQ(BytesAt(accepted, kMainBody + 6 + 125, 4), Spaced("E2 81 59 58"));
+  EXPECT_EQ(BytesAt(accepted, kMainBody + 6 + 125, 4), Bytes("E2 81 59 58"));
   CompileResult refused = CompileText(cycleAround(126));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error->Message(), "loop too far");

@@ -8,8 +8,7 @@
 #include <span>
 #include <string>
 
-#include "support/compile_source.h"
-#include "support/test_support.h"
+#include "statements/program_bytes.h"
 
 namespace q7::test {
 
@@ -32,21 +31,6 @@ inline std::string MainBody(const std::string& body) {
   return "MODULE m\nVAR x, y, z;\nSUB main\n" + body + "\nRET\nEND\n";
 }
 
-// `count` bytes from `address` on as spaced hex, or the report of the error.
-inline std::string BytesAt(const CompileResult& r, uint16_t address, std::size_t count) {
-  if (!r.ok()) return r.Report();
-  return HexOf(r.At(address, count));
-}
-
-// Normalises spaced hex to the form HexOf gives.
-inline std::string Spaced(const std::string& hex) { return HexOf(Hex(hex)); }
-
-// The report of an error in prog.q7, exactly as the compiler prints it.
-inline std::string ErrorReport(int line, int column, const std::string& message) {
-  return "\n**ERROR** (prog.q7) " + message + " in line " + std::to_string(line) + " column " +
-         std::to_string(column) + ".\n";
-}
-
 // The statements of main with the bytes of their code; main's exit code
 // follows them and ends the image.
 struct Listing {
@@ -57,9 +41,9 @@ struct Listing {
 // Compiles each body into the layout of WithGlobalsAt300 and compares.
 inline void ExpectListings(std::span<const Listing> listings) {
   for (const Listing& l : listings) {
-    std::string expected = Spaced(l.bytes + " " + kExitCode);
+    std::string expected = Bytes(l.bytes + " " + kExitCode);
     CompileResult r = CompileText(WithGlobalsAt300(l.body));
-    EXPECT_EQ(BytesAt(r, kMainBody, 0x100), expected) << l.body;
+    EXPECT_EQ(TailFrom(r, kMainBody), expected) << l.body;
   }
 }
 

@@ -24,7 +24,7 @@ TEST(Conditionals, OfPushesTheSelectorAndCaseStaysOpen) {
   // end stops the file with the case frame still open; the image shows x
   // loaded and pushed again, and nothing else.
   CompileResult r = CompileText("MODULE m\nVAR pad[496];\nVAR x, y, z;\nSUB main\nCASE x OF\nEND\n");
-  EXPECT_EQ(BytesAt(r, kMainBody, 0x100), Spaced("50 A1 00 03 50"));
+  EXPECT_EQ(TailFrom(r, kMainBody), Bytes("50 A1 00 03 50"));
 }
 
 }  // namespace

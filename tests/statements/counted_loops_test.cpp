@@ -22,7 +22,7 @@ std::string ForAt200(const std::string& statement) {
 
 TEST(CountedLoops, TwoCountersOverARange) {
   CompileResult r = CompileText(ForAt200("FOR i, j IN 1..2 DO NEXT"));
-  EXPECT_EQ(BytesAt(r, 0x200, 0x2B), Spaced("50 E8 04 00"        // CALL over the table
+  EXPECT_EQ(BytesAt(r, 0x200, 0x2B), Bytes("50 E8 04 00"        // CALL over the table
                                             " 01 00 02 00"       // the table, 0204h
                                             " 58"                // loop head, 0208h
                                             " 56 8B F0  50 AD A3 10 01 58"     // i, from 020Ch
@@ -34,7 +34,7 @@ TEST(CountedLoops, TwoCountersOverARange) {
 
 TEST(CountedLoops, AStringTable) {
   CompileResult r = CompileText(ForAt200("FOR i IN 'ab' DO NEXT"));
-  EXPECT_EQ(BytesAt(r, 0x200, 0x19), Spaced("50 E8 03 00  61 62 00  58 56 8B F0  50 AD A3 10 01 58"
+  EXPECT_EQ(BytesAt(r, 0x200, 0x19), Bytes("50 E8 03 00  61 62 00  58 56 8B F0  50 AD A3 10 01 58"
                                             "  81 FE 06 02 7C F4 5E 58"));
 }
 
@@ -59,7 +59,7 @@ const DataSet kDataSets[] = {
 TEST(CountedLoops, DataSetsBecomeTables) {
   for (const DataSet& d : kDataSets) {
     CompileResult r = CompileText(ForAt200("CONST k = 9; FOR i IN " + d.source + " DO NEXT"));
-    std::string expected = Spaced("50 E8 " + d.table + " 58");
+    std::string expected = Bytes("50 E8 " + d.table + " 58");
     EXPECT_EQ(BytesAt(r, 0x200, Hex(expected).size()), expected) << d.source;
   }
 }
@@ -69,7 +69,7 @@ TEST(CountedLoops, StaticParameterCounterIsStoredAtItsAddress) {
   // entry POP [0110h] ends at 0119h.
   CompileResult r = CompileText("MODULE m\n{$V-}\nSUB p VAR a, j;\nFOR j IN 5 DO NEXT\nRET\nSUB main RET\nEND\n");
   EXPECT_EQ(BytesAt(r, 0x110, 0x1A),
-            Spaced("90 90 90 90 90 90  8F 06 10 01  50 E8 02 00 05 00  58 56 8B F0  50 AD A3 14 01 58"));
+            Bytes("90 90 90 90 90 90  8F 06 10 01  50 E8 02 00 05 00  58 56 8B F0  50 AD A3 14 01 58"));
 }
 
 TEST(CountedLoops, CountersHaveNoFixedLimit) {
