@@ -21,6 +21,15 @@ constexpr uint8_t kDivideErrorVector = 0;
 // An end address no real-mode program reaches: runs end through the hooks.
 constexpr uint64_t kNoEndAddress = 0xFFFFFFFFu;
 
+std::string Describe(uc_err error) {
+  switch (error) {
+    case UC_ERR_READ_UNMAPPED: return "memory read outside the 1 MiB";
+    case UC_ERR_WRITE_UNMAPPED: return "memory write outside the 1 MiB";
+    case UC_ERR_FETCH_UNMAPPED: return "instruction fetch outside the 1 MiB";
+    default: return std::string("emulator error: ") + uc_strerror(error);
+  }
+}
+
 // One run of one program: the machine, its services and the hooks that tie
 // them together. The whole run is a single uc_emu_start; every way it ends
 // is recorded in stop_ by a hook before the emulator is stopped.
@@ -48,7 +57,7 @@ class Session {
     uc_err error = uc_emu_start(uc, Linear(kProgramSegment, kComLoadOffset), kNoEndAddress, 0, 0);
     console_.Flush();
     if (stop_) return *stop_;
-    if (error != UC_ERR_OK) return Fault(StopReason::MachineError, LastAddress(), uc_strerror(error));
+    if (error != UC_ERR_OK) return Fault(StopReason::MachineError, LastAddress(), Describe(error));
     // Unicorn ends a run by itself only at hlt.
     if (machine_.ReadByte(lastInstruction_) == kHlt) return Fault(StopReason::Halted, LastAddress());
     return Fault(StopReason::MachineError, LastAddress(), "the emulator stopped");
