@@ -32,20 +32,20 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ConsoleServices,
     testing::Values(
         // Handles 0 and 1: every byte value, CR LF and Ctrl-Z included, both ways.
-        ConsoleCase{"echo", kAllBytes + "a\r\nb\nc", kAllBytes + "a\r\nb\nc"},
-        ConsoleCase{"echo", "", ""},
+        ConsoleCase{"copy_input", kAllBytes + "a\r\nb\nc", kAllBytes + "a\r\nb\nc"},
+        ConsoleCase{"copy_input", "", ""},
         // 01h, 07h, 08h and 02h; the end of input reads as 1Ah.
         ConsoleCase{"characters", "ab\r\n\xE9", "ab\r\n\xE9!"},
         ConsoleCase{"dollar", "", "Hello\r\n\xE9"},
         // 0Ah echoes what it takes, CR ends a line and the LF of a CR LF is
         // skipped; a lone LF ends a line too.
-        ConsoleCase{"line_input", "ab\r\ncd\r\n", "ab\r[2:ab]cd\r[2:cd]"},
-        ConsoleCase{"line_input", "ab\ncd\n", "ab\r[2:ab]cd\r[2:cd]"},
-        ConsoleCase{"line_input", "\r\n\r\n", "\r[0:]\r[0:]"},
+        ConsoleCase{"line_editing", "ab\r\ncd\r\n", "ab\r[2:ab]cd\r[2:cd]"},
+        ConsoleCase{"line_editing", "ab\ncd\n", "ab\r[2:ab]cd\r[2:cd]"},
+        ConsoleCase{"line_editing", "\r\n\r\n", "\r[0:]\r[0:]"},
         // Four characters fit; the rest rings the bell; a backspace takes one back.
-        ConsoleCase{"line_input", "abcdef\rxy\bz\r", "abcd\a\a\r[4:abcd]xy\b \bz\r[2:xz]"},
+        ConsoleCase{"line_editing", "abcdef\rxy\bz\r", "abcd\a\a\r[4:abcd]xy\b \bz\r[2:xz]"},
         // The end of input ends the line.
-        ConsoleCase{"line_input", "ab", "ab[2:ab][0:]"},
+        ConsoleCase{"line_editing", "ab", "ab[2:ab][0:]"},
         // 0Bh and 06h see input while there is some.
         ConsoleCase{"input_status", "z", "YzN-N-"},
         ConsoleCase{"input_status", "", "N-N-N-"},
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"bios", "k\r.", "k\r.!"}));
 
 TEST(ConsoleServices, BufferedInputFromATerminalIsNotEchoedAgain) {
-  Outcome run = Execute(FixtureOptions("line_input"), "ab\ncd\n", /*inputIsTerminal=*/true);
+  Outcome run = Execute(FixtureOptions("line_editing"), "ab\ncd\n", /*inputIsTerminal=*/true);
   EXPECT_EQ(run.out, "[2:ab][2:cd]");
 }
 

@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "dosrun: INT 13h is not provided at 0800:0106"},
         FaultCase{"unsupported_function", StopReason::NotProvided, 241,
                   "dosrun: INT 21h function 5Bh is not provided at 0800:0108"},
+        FaultCase{"unsupported_subfunction", StopReason::NotProvided, 241,
+                  "dosrun: INT 21h function 44h subfunction 01h is not provided at 0800:0109"},
         FaultCase{"invalid_opcode", StopReason::InvalidOpcode, 242,
                   "dosrun: invalid opcode at 0800:0106"},
         FaultCase{"divide_error", StopReason::DivideError, 243,
@@ -67,7 +69,7 @@ TEST(InstructionLimit, DefaultLetsALongLoopWithOutputFinish) {
   // 65,536 passes of a few instructions, with a character every 256.
   Outcome run = RunFixture("long_loop");
   EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
-  EXPECT_EQ(run.out, std::string(256, '.'));
+  EXPECT_EQ(run.out, std::string(256, '.') + "\r\n");
 }
 
 TEST(InterruptVectors, ProgramHandlersRunAndCanChainToTheDefaults) {

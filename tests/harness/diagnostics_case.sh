@@ -7,6 +7,7 @@
 # diagnostics_case.sh RUN CASES NAME SCRATCH
 set -u
 run=$1 cases=$2 name=$3 scratch=$4
+. "$(dirname "$0")/harness_lib.sh"
 
 work=$scratch/work
 actual=$scratch/report.txt
@@ -21,10 +22,8 @@ if [ "$status" -ne 1 ]; then
   failed=1
 fi
 if ! cmp -s "$cases/$name.report" "$actual"; then
-  echo "FAIL $name: the report differs from $name.report; expected, then actual:" >&2
-  od -c "$cases/$name.report" | head -n 20 >&2
-  echo "--" >&2
-  od -c "$actual" | head -n 20 >&2
+  show_difference "FAIL $name: the report differs from $name.report" \
+    expected "$cases/$name.report" actual "$actual"
   failed=1
 fi
 left=$(cd "$work" && ls -A | grep -v -x -F "$name.q7")

@@ -9,7 +9,7 @@
 # there is no DOS behaviour to compare with, and DOSBox might never stop.
 set -u
 run=$1 dosrun=$2 nasm=$3 cases=$4 scratch=$5 limit=${6:-60}
-. "$(dirname "$0")/build_case.sh"
+. "$(dirname "$0")/harness_lib.sh"
 
 command -v dosbox > /dev/null || { echo "FAIL: dosbox is not installed (scripts/install-deps)" >&2; exit 1; }
 rm -rf "$scratch" && mkdir -p "$scratch/drive" "$scratch/home" || exit 1
@@ -104,10 +104,8 @@ for entry in $names; do
     continue
   fi
   if ! cmp -s "$scratch/build/$name/dosrun.out" "$drive/$short.OUT"; then
-    echo "FAIL $name: DOSBox and dosrun wrote different bytes; dosrun, then DOSBox:" >&2
-    od -c "$scratch/build/$name/dosrun.out" | head -n 12 >&2
-    echo "--" >&2
-    od -c "$drive/$short.OUT" | head -n 12 >&2
+    show_difference "FAIL $name: DOSBox and dosrun wrote different bytes" \
+      dosrun "$scratch/build/$name/dosrun.out" DOSBox "$drive/$short.OUT"
     failed=1
   fi
   if [ "$(tr -d ' \r\n' < "$drive/$short.ST" 2> /dev/null)" != "ok" ]; then

@@ -1,13 +1,13 @@
 #!/bin/sh
 # One end-to-end program case: builds CASES/NAME into a .COM file in a
-# scratch folder (see build_case.sh), runs it with dosrun on NAME.in (or no
+# scratch folder (see build_case in harness_lib.sh), runs it with dosrun on NAME.in (or no
 # input) and compares its standard output byte for byte with NAME.out and
 # its exit status with NAME.status (default 0).
 #
 # program_case.sh RUN DOSRUN NASM CASES NAME SCRATCH
 set -u
 run=$1 dosrun=$2 nasm=$3 cases=$4 name=$5 scratch=$6
-. "$(dirname "$0")/build_case.sh"
+. "$(dirname "$0")/harness_lib.sh"
 
 fail() {
   echo "FAIL $name: $*" >&2
@@ -27,10 +27,8 @@ if [ "$status" != "$want" ]; then
   failed=1
 fi
 if ! cmp -s "$cases/$name.out" "$scratch/stdout.bin"; then
-  echo "FAIL $name: standard output differs from $name.out; expected, then actual:" >&2
-  od -c "$cases/$name.out" | head -n 20 >&2
-  echo "--" >&2
-  od -c "$scratch/stdout.bin" | head -n 20 >&2
+  show_difference "FAIL $name: standard output differs from $name.out" \
+    expected "$cases/$name.out" actual "$scratch/stdout.bin"
   failed=1
 fi
 if [ "$failed" -ne 0 ] && [ -s "$scratch/stderr.txt" ]; then

@@ -38,8 +38,7 @@ ServiceOutcome DosServices::Serve(InterruptFrame& frame) {
     case 0x42: SeekFile(frame); break;
     case 0x44:
       if (machine_.Low(Reg::AX) != 0x00) {
-        return ServiceOutcome::NotProvided(ServiceName(0x21, function) + " subfunction " +
-                                           ServiceName(machine_.Low(Reg::AX)).substr(4));
+        return ServiceOutcome::NotProvided(ServiceName(0x21, function, machine_.Low(Reg::AX)));
       }
       DeviceInformation(frame);
       break;

@@ -4,16 +4,24 @@
 
 namespace dosrun {
 
-std::string ServiceName(uint8_t vector) {
-  char text[16];
-  std::snprintf(text, sizeof text, "INT %02Xh", vector);
+namespace {
+
+std::string Hex(const char* label, uint8_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%02Xh", label, value);
   return text;
 }
 
+}  // namespace
+
+std::string ServiceName(uint8_t vector) { return Hex("INT ", vector); }
+
 std::string ServiceName(uint8_t vector, uint8_t function) {
-  char text[16];
-  std::snprintf(text, sizeof text, " function %02Xh", function);
-  return ServiceName(vector) + text;
+  return ServiceName(vector) + Hex(" function ", function);
+}
+
+std::string ServiceName(uint8_t vector, uint8_t function, uint8_t subfunction) {
+  return ServiceName(vector, function) + Hex(" subfunction ", subfunction);
 }
 
 }  // namespace dosrun

@@ -18,8 +18,10 @@ struct ServiceOutcome {
   }
 };
 
-// "INT 21h" or "INT 21h function 5Bh", in the form of the fault messages.
+// "INT 21h", "INT 21h function 5Bh" or "INT 21h function 44h subfunction
+// 01h", in the form of the fault messages.
 std::string ServiceName(uint8_t vector);
 std::string ServiceName(uint8_t vector, uint8_t function);
+std::string ServiceName(uint8_t vector, uint8_t function, uint8_t subfunction);
 
 }  // namespace dosrun

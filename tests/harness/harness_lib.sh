@@ -1,4 +1,4 @@
-# Sourced by the harness scripts: turns one program case into a .COM file.
+# Sourced by the harness scripts: what they share.
 #
 # build_case RUN NASM CASES NAME FOLDER
 #   Makes FOLDER anew and produces the case's program in it, from the first
@@ -74,4 +74,13 @@ list_cases() {
 # The exit status a case expects: NAME.status, else 0.
 expected_status() {
   if [ -f "$1/$2.status" ]; then tr -d ' \r\n' < "$1/$2.status"; else printf '0'; fi
+}
+
+# Shows two files that should have been equal: WHAT, then the first lines
+# of each as od -c, labelled.
+show_difference() {
+  echo "$1; $2, then $4:" >&2
+  od -c "$3" | head -n 16 >&2
+  echo "--" >&2
+  od -c "$5" | head -n 16 >&2
 }
