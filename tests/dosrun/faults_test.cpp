@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fixture_run.h"
+
+namespace dosrun::test {
+namespace {
+
+struct FaultCase {
+  const char* fixture;
+  StopReason reason;
+  int status;
+  const char* message;
+};
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+// Each fault program writes "x" first, then faults at its fourth instruction.
+TEST_P(Faults, StopTheRunWithTheirOwnStatusAndPlace) {
+  const FaultCase& c = GetParam();
+  Outcome run = RunFixture(c.fixture);
+  EXPECT_EQ(run.result.reason, c.reason);
+  EXPECT_EQ(run.result.ExitStatus(), c.status);
+  EXPECT_EQ(run.result.FaultMessage(), c.message);
+  EXPECT_EQ(run.out, "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Faults,
+    testing::Values(
+        FaultCase{"unsupported_interrupt", StopReason::NotProvided, 241,
+                  "dosrun: INT 13h is not provided at 0800:0106"},
+        FaultCase{"unsupported_function", StopReason::NotProvided, 241,
+                  "dosrun: INT 21h function 5Bh is not provided at 0800:0108"},
+        FaultCase{"unsupported_subfunction", StopReason::NotProvided, 241,
+                  "dosrun: INT 21h function 44h subfunction 01h is not provided at 0800:0109"},
+        FaultCase{"invalid_opcode", StopReason::InvalidOpcode, 242,
+                  "dosrun: invalid opcode at 0800:0106"},
+        FaultCase{"divide_error", StopReason::DivideError, 243,
+                  "dosrun: divide error at 0800:010B"},
+        FaultCase{"halt", StopReason::Halted, 244, "dosrun: hlt executed at 0800:0106"},
+        FaultCase{"endless_loop", StopReason::InstructionLimit, 245,
+                  "dosrun: instruction limit of 100000000 reached at 0800:0106"},
+        FaultCase{"outside_memory", StopReason::MachineError, 246,
+                  "dosrun: memory read outside the 1 MiB at 0800:010B"}));
+
+TEST(Faults, StatusesAreDistinctAndApartFromTheRunnerError) {
+  std::set<int> statuses{kStatusRunnerError};
+  for (StopReason reason : {StopReason::NotProvided, StopReason::InvalidOpcode,
+                            StopReason::DivideError, StopReason::Halted,
+                            StopReason::InstructionLimit, StopReason::MachineError}) {
+    EXPECT_TRUE(statuses.insert(ExitStatusFor(reason)).second);
+  }
+}
+
+TEST(InstructionLimit, CountsExactlyTheInstructionsRun) {
+  RunOptions options = FixtureOptions("endless_loop");
+  options.instructionLimit = 50;
+  std::ostringstream trace;
+  options.trace = &trace;
+  Outcome run = Execute(options);
+  EXPECT_EQ(run.result.FaultMessage(), "dosrun: instruction limit of 50 reached at 0800:0106");
+  std::string lines = trace.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 50);
+}
+
+TEST(InstructionLimit, DefaultLetsALongLoopWithOutputFinish) {
+  // 65,536 passes of a few instructions, with a character every 256.
+  Outcome run = RunFixture("long_loop");
+  EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
+  EXPECT_EQ(run.out, std::string(256, '.') + "\r\n");
+}
+
+TEST(InterruptVectors, ProgramHandlersRunAndCanChainToTheDefaults) {
+  // The INT 0 handler writes "D"; the INT 21h hook counted three calls.
+  Outcome run = RunFixture("vectors");
+  EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
+  EXPECT_EQ(run.out, "D3");
+}
+
+}  // namespace
+}  // namespace dosrun::test

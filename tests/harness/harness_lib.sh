@@ -1,0 +1,86 @@
+# Sourced by the harness scripts: what they share.
+#
+# build_case RUN NASM CASES NAME FOLDER
+#   Makes FOLDER anew and produces the case's program in it, from the first
+#   of CASES/NAME.q7 (compiled with RUN, which must succeed and leave
+#   NAME.COM in any case), CASES/NAME.asm (assembled with NASM) or
+#   CASES/NAME.com (copied). Sets `program` to the file's name in FOLDER.
+#   Returns non-zero with a message on stderr when there is no program.
+#   A q7x86.cfg pointing at LIBRARY_DIR, when that is set and exists,
+#   lets compiled cases use the project's modules and libraries.
+
+# The name of the file in the current folder that is $1 without regard to
+# case, or nothing.
+find_ignoring_case() {
+  wanted=$(printf '%s' "$1" | tr '[:lower:]' '[:upper:]')
+  for candidate in * .[!.]*; do
+    [ -f "$candidate" ] || continue
+    if [ "$(printf '%s' "$candidate" | tr '[:lower:]' '[:upper:]')" = "$wanted" ]; then
+      printf '%s' "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+
+build_case() {
+  b_run=$1 b_nasm=$2 b_cases=$3 b_name=$4 b_folder=$5
+  rm -rf "$b_folder" && mkdir -p "$b_folder" || return 1
+  if [ -f "$b_cases/$b_name.q7" ]; then
+    cp "$b_cases/$b_name.q7" "$b_folder/" || return 1
+    if [ -n "${LIBRARY_DIR:-}" ] && [ -d "$LIBRARY_DIR" ]; then
+      printf 'module\r\n%s\r\nlibrary\r\n%s\r\n' "$LIBRARY_DIR" "$LIBRARY_DIR" > "$b_folder/q7x86.cfg"
+    fi
+    if ! (cd "$b_folder" && "$b_run" "$b_name.q7" < /dev/null > compile.txt 2>&1); then
+      echo "compiling $b_name.q7 failed; the compiler said:" >&2
+      cat "$b_folder/compile.txt" >&2
+      return 1
+    fi
+    program=$(cd "$b_folder" && find_ignoring_case "$b_name.COM") || {
+      echo "compiling $b_name.q7 left no $b_name.COM; the compiler said:" >&2
+      cat "$b_folder/compile.txt" >&2
+      return 1
+    }
+  elif [ -f "$b_cases/$b_name.asm" ]; then
+    program=$b_name.COM
+    "$b_nasm" -f bin -i "$b_cases/" -o "$b_folder/$program" "$b_cases/$b_name.asm" || {
+      echo "assembling $b_name.asm failed" >&2
+      return 1
+    }
+  elif [ -f "$b_cases/$b_name.com" ]; then
+    program=$b_name.COM
+    cp "$b_cases/$b_name.com" "$b_folder/$program" || return 1
+  else
+    echo "case $b_name has no .q7, .asm or .com program" >&2
+    return 1
+  fi
+  return 0
+}
+
+# The names of the program cases in CASES: every NAME.out beside a program.
+list_cases() {
+  for expected in "$1"/*.out; do
+    [ -f "$expected" ] || continue
+    case_name=$(basename "$expected" .out)
+    for kind in q7 asm com; do
+      if [ -f "$1/$case_name.$kind" ]; then
+        printf '%s\n' "$case_name"
+        break
+      fi
+    done
+  done
+}
+
+# The exit status a case expects: NAME.status, else 0.
+expected_status() {
+  if [ -f "$1/$2.status" ]; then tr -d ' \r\n' < "$1/$2.status"; else printf '0'; fi
+}
+
+# Shows two files that should have been equal: WHAT, then the first lines
+# of each as od -c, labelled.
+show_difference() {
+  echo "$1; $2, then $4:" >&2
+  od -c "$3" | head -n 16 >&2
+  echo "--" >&2
+  od -c "$5" | head -n 16 >&2
+}

@@ -1,0 +1,38 @@
+#!/bin/sh
+# One end-to-end program case: builds CASES/NAME into a .COM file in a
+# scratch folder (see build_case in harness_lib.sh), runs it with dosrun on NAME.in (or no
+# input) and compares its standard output byte for byte with NAME.out and
+# its exit status with NAME.status (default 0).
+#
+# program_case.sh RUN DOSRUN NASM CASES NAME SCRATCH
+set -u
+run=$1 dosrun=$2 nasm=$3 cases=$4 name=$5 scratch=$6
+. "$(dirname "$0")/harness_lib.sh"
+
+fail() {
+  echo "FAIL $name: $*" >&2
+  exit 1
+}
+
+build_case "$run" "$nasm" "$cases" "$name" "$scratch" || fail "no program to run"
+input=/dev/null
+[ -f "$cases/$name.in" ] && input=$cases/$name.in
+(cd "$scratch" && "$dosrun" "$program" < "$input" > stdout.bin 2> stderr.txt)
+status=$?
+
+failed=0
+want=$(expected_status "$cases" "$name")
+if [ "$status" != "$want" ]; then
+  echo "FAIL $name: exit status $status, expected $want" >&2
+  failed=1
+fi
+if ! cmp -s "$cases/$name.out" "$scratch/stdout.bin"; then
+  show_difference "FAIL $name: standard output differs from $name.out" \
+    expected "$cases/$name.out" actual "$scratch/stdout.bin"
+  failed=1
+fi
+if [ "$failed" -ne 0 ] && [ -s "$scratch/stderr.txt" ]; then
+  echo "dosrun's standard error:" >&2
+  cat "$scratch/stderr.txt" >&2
+fi
+exit $failed

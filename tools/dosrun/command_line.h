@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dosrun {
+
+struct CommandLine {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string folder = ".";
+  uint64_t instructionLimit = 0;
+  bool hostClock = false;
+  bool trace = false;
+  std::string traceFile;
+};
+
+// Parses the runner's options. Returns nothing when the run is over
+// already (help shown, or an error reported), with the status in `status`.
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status);
+
+}  // namespace dosrun

@@ -1,0 +1,36 @@
+#include "dosrun/run_result.h"
+
+#include <cstdio>
+
+namespace dosrun {
+
+int ExitStatusFor(StopReason reason) {
+  switch (reason) {
+    case StopReason::Exited: return 0;
+    case StopReason::NotProvided: return 241;
+    case StopReason::InvalidOpcode: return 242;
+    case StopReason::DivideError: return 243;
+    case StopReason::Halted: return 244;
+    case StopReason::InstructionLimit: return 245;
+    case StopReason::MachineError: return 246;
+  }
+  return kStatusRunnerError;
+}
+
+std::string RunResult::FaultMessage() const {
+  std::string event;
+  switch (reason) {
+    case StopReason::Exited: return "";
+    case StopReason::NotProvided: event = what + " is not provided"; break;
+    case StopReason::InvalidOpcode: event = "invalid opcode"; break;
+    case StopReason::DivideError: event = "divide error"; break;
+    case StopReason::Halted: event = "hlt executed"; break;
+    case StopReason::InstructionLimit: event = what; break;
+    case StopReason::MachineError: event = what; break;
+  }
+  char place[16];
+  std::snprintf(place, sizeof place, "%04X:%04X", where.segment, where.offset);
+  return "dosrun: " + event + " at " + place;
+}
+
+}  // namespace dosrun

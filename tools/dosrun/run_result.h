@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "dosrun/interrupt_frame.h"
+
+namespace dosrun {
+
+// How a run ended. Every way but Exited is a fault with its own exit status.
+enum class StopReason {
+  Exited,            // 4Ch, 00h, INT 20h or a return to offset 0
+  NotProvided,       // an interrupt or function the runner does not provide
+  InvalidOpcode,
+  DivideError,
+  Halted,            // hlt
+  InstructionLimit,
+  MachineError,      // a memory access outside the 1 MiB, or the emulator failed
+};
+
+// Exit statuses of the runner itself; a program's own return code is 0-255.
+inline constexpr int kStatusRunnerError = 240;  // bad command line, unloadable program
+int ExitStatusFor(StopReason reason);
+
+struct RunResult {
+  StopReason reason = StopReason::Exited;
+  uint8_t exitCode = 0;  // the program's return code, for Exited
+  Address where;         // CS:IP of the fault
+  std::string what;      // the service that is not provided, or the emulator's error
+
+  int ExitStatus() const { return reason == StopReason::Exited ? exitCode : ExitStatusFor(reason); }
+  // The one line a fault writes to stderr, without its line end; empty for Exited.
+  std::string FaultMessage() const;
+};
+
+}  // namespace dosrun

@@ -1,0 +1,64 @@
+#include "dosrun/tracer.h"
+
+#include <capstone/capstone.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "dosrun/memory_layout.h"
+
+namespace dosrun {
+namespace {
+
+constexpr size_t kLongestInstruction = 15;
+
+std::string Registers(const Machine& m) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X BP=%04X SP=%04X "
+                "DS=%04X ES=%04X SS=%04X FL=%04X",
+                m.Get(Reg::AX), m.Get(Reg::BX), m.Get(Reg::CX), m.Get(Reg::DX), m.Get(Reg::SI),
+                m.Get(Reg::DI), m.Get(Reg::BP), m.Get(Reg::SP), m.Get(Reg::DS), m.Get(Reg::ES),
+                m.Get(Reg::SS), m.Get(Reg::Flags));
+  return text;
+}
+
+}  // namespace
+
+Tracer::Tracer(std::ostream& out) : out_(out) {
+  if (cs_open(CS_ARCH_X86, CS_MODE_16, &disassembler_) != CS_ERR_OK) {
+    throw std::runtime_error("cannot start the disassembler");
+  }
+}
+
+Tracer::~Tracer() { cs_close(&disassembler_); }
+
+void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
+  const uint16_t cs = machine.Get(Reg::CS);
+  // The IP register is not kept current inside hooks; the address is.
+  const uint16_t ip = static_cast<uint16_t>(linearAddress - (uint32_t{cs} << 4));
+  std::vector<uint8_t> bytes = machine.Read(linearAddress, kLongestInstruction);
+
+  cs_insn* insn = nullptr;
+  size_t count = cs_disasm(disassembler_, bytes.data(), bytes.size(), ip, 1, &insn);
+  size_t length = count == 1 ? insn->size : 1;
+  std::string text = "(bad)";
+  if (count == 1) {
+    text = insn->mnemonic;
+    if (insn->op_str[0] != '\0') text += std::string(" ") + insn->op_str;
+  }
+  if (count > 0) cs_free(insn, count);
+
+  std::string hex;
+  for (size_t i = 0; i < length; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+    hex += pair;
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "%04X:%04X  %-16s %-32s ", cs, ip, hex.c_str(), text.c_str());
+  out_ << line << Registers(machine) << '\n';
+}
+
+}  // namespace dosrun
