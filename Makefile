@@ -10,7 +10,7 @@ DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
 	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
 	&& echo yes)
 
-.PHONY: all deps build asan test demo clean
+.PHONY: all deps build asan test demo bench clean
 
 all: build
 
@@ -33,6 +33,10 @@ test: build asan
 
 demo: build
 	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
+
+bench: build
+	$(BUILD)/bin/bench_compile
+	$(BUILD)/bin/bench_dosrun
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
