@@ -69,10 +69,10 @@ void HandleDo(Context& ctx) {
     code.EmitPushAX();       // the enclosing count
     top->StartAddr = code.MarkLabel();
     top->BodyOpen = true;
-  } else if (top && top->Kind == kwFor && !top->BodyOpen) {
+  } else if (top && top->Kind == kwFor) {
     top->BodyOpen = true;  // the loop head was emitted by in
   } else {
-    // Also a do inside the body of a cycle or for: a loop of its own.
+    // Also a do inside the body of a cycle: a loop of its own.
     PushBlock(ctx, kwDo);
     TopBlock(ctx)->StartAddr = code.MarkLabel();
   }

@@ -72,6 +72,7 @@ const Diagnostic kDiagnostics[] = {
     {"WHILE x DO NEXT WEND", 4, 17, "error in do statement"},
     {"NEXT ;", 4, 6, "error in sub statement"},
     {"FOR x IN 1 DO RET", 5, 1, "error in for statement"},
+    {"FOR x IN 1 DO DO LOOP NEXT", 4, 23, "error in for statement"},
 };
 
 TEST(ControlFlowDiagnostics, ReportTheMessageAtTheTokenRead) {
