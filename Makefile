@@ -1,5 +1,5 @@
 # Wraps CMake: `make` builds, `make test` runs every test in a normal and a
-# sanitizer build, `make demo` compiles and runs the example program.
+# sanitizer build, `make demo` compiles and runs the example programs.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
@@ -31,8 +31,11 @@ test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE dosbox
 
+# The examples find the compiled libraries (build/lib) through q7x86.cfg.
 demo: build
+	cd examples && printf 'library\n../$(BUILD)/lib\n' > q7x86.cfg
 	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
+	cd examples && ../$(BUILD)/bin/run countdown && ../$(BUILD)/bin/dosrun countdown.COM
 
 bench: build
 	$(BUILD)/bin/bench_compile

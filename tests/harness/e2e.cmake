@@ -10,7 +10,7 @@ set(harness ${CMAKE_CURRENT_SOURCE_DIR}/harness)
 set(e2e_scratch ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 set(programs_dir ${CMAKE_CURRENT_SOURCE_DIR}/programs)
 set(diagnostics_dir ${CMAKE_CURRENT_SOURCE_DIR}/diagnostics)
-set(library_dir ${PROJECT_SOURCE_DIR}/lib)
+set(library_dir ${Q7_LIBRARY_DIR})  # the compiled .LIB files of lib/
 
 file(GLOB program_outputs CONFIGURE_DEPENDS ${programs_dir}/*.out)
 foreach(expected ${program_outputs})

@@ -6,8 +6,10 @@
 #   NAME.COM in any case), CASES/NAME.asm (assembled with NASM) or
 #   CASES/NAME.com (copied). Sets `program` to the file's name in FOLDER.
 #   Returns non-zero with a message on stderr when there is no program.
-#   A q7x86.cfg pointing at LIBRARY_DIR, when that is set and exists,
-#   lets compiled cases use the project's modules and libraries.
+#   A q7x86.cfg whose "library" key names LIBRARY_DIR, when that is set
+#   and exists, lets compiled cases use the project's compiled libraries.
+#   It names no module folder: a use of a library must find its .LIB and
+#   never its source.
 
 # The name of the file in the current folder that is $1 without regard to
 # case, or nothing.
@@ -29,7 +31,7 @@ build_case() {
   if [ -f "$b_cases/$b_name.q7" ]; then
     cp "$b_cases/$b_name.q7" "$b_folder/" || return 1
     if [ -n "${LIBRARY_DIR:-}" ] && [ -d "$LIBRARY_DIR" ]; then
-      printf 'module\r\n%s\r\nlibrary\r\n%s\r\n' "$LIBRARY_DIR" "$LIBRARY_DIR" > "$b_folder/q7x86.cfg"
+      printf 'library\r\n%s\r\n' "$LIBRARY_DIR" > "$b_folder/q7x86.cfg"
     fi
     if ! (cd "$b_folder" && "$b_run" "$b_name.q7" < /dev/null > compile.txt 2>&1); then
       echo "compiling $b_name.q7 failed; the compiler said:" >&2
