@@ -45,7 +45,10 @@ void EmitForwardCall(Context& ctx, Symbol& symbol) {
 void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
   CodeBuffer& code = *ctx.Code;
   uint16_t size = routine.Address;
-  if (size > ctx.options.S) {
+  // A routine with parameters addresses them in a frame of its own, which
+  // only the linked copy sets up; copied in place it would write into the
+  // caller's frame.
+  if (size > ctx.options.S || routine.ParamSize != 0) {
     code.EmitByte(0xE8);
     code.EmitWord(0);
     code.AddLibraryCall(&routine, size);

@@ -60,3 +60,23 @@ TEST(LibraryUse, ALibraryNamedTwiceIsLoadedOnce) {
 
 }  // namespace
 }  // namespace q7::test
+
+namespace q7::test {
+namespace {
+
+TEST(LibraryUse, AShortRoutineWithParametersIsLinkedNotCopied) {
+  // keep: 89 46 00 58 90, five bytes; copied in place its store would land
+  // in the caller's frame (main's return slot), so it gets its own frame.
+  CompileResult lib = CompileText("LIBRARY k\nSUB keep* VAR x*; INLINE (0x90) RET\nEND\n", "k.q7");
+  ASSERT_TRUE(lib.ok()) << lib.Report();
+  CompileResult r = CompileText("MODULE m\nUSE k;\nSUB main keep 5; RET\nEND\n", "prog.q7",
+                                {{"k.LIB", std::string(lib.image.begin(), lib.image.end())}});
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02 "
+                                      "50 B8 05 00 E8 06 00 "  // keep 5; keep's copy at 11Eh
+                                      "83 ED FE FF 66 FE "
+                                      "8F 46 FE 83 ED 04 89 46 00 58 90 83 C5 04 FF 66 FE"));
+}
+
+}  // namespace
+}  // namespace q7::test
