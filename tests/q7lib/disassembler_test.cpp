@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(ByParameterBytes, LinkFrameBytes,
                                          FrameCase{255, "8F 46 FE 81 ED 01 01", "81 ED FF FE FF 66 FE"}));
 
 TEST(HowLinked, TellsWhenACallCopiesTheCodeInPlace) {
-  EXPECT_EQ(HowLinked(FrameFor(2), 6),
+  EXPECT_EQ(HowLinked(FrameFor(0), 6, 0),
             "$S below 6: calls one shared copy in this frame, 18 bytes; $S 6 or more: copies the 6 bytes in "
             "place (default $S 10)");
-  EXPECT_EQ(HowLinked(FrameFor(126), 20),
-            "$S below 20: calls one shared copy in this frame, 34 bytes; $S 20 or more: copies the 20 bytes in "
-            "place (default $S 10)");
-  EXPECT_EQ(HowLinked(FrameFor(0), 0), "a call adds no code at all");
+  EXPECT_EQ(HowLinked(FrameFor(0), 0, 0), "a call adds no code at all");
+  // A routine with parameters needs its frame: never copied in place.
+  EXPECT_EQ(HowLinked(FrameFor(2), 6, 2), "every call calls one shared copy in this frame, 18 bytes");
+  EXPECT_EQ(HowLinked(FrameFor(126), 0, 126), "every call calls one shared copy in this frame, 14 bytes");
 }
 
 }  // namespace

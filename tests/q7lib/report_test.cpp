@@ -86,8 +86,7 @@ TEST(WriteDisassembly, LinkedShowsTheFrameAProgramWrapsAroundTheCopy) {
   EXPECT_EQ(DemoDisassembly(true),
             "\n"
             "twice: record 0009h, 6 bytes of code at 0114h, priority 3, 2 parameter bytes\n"
-            "  ; $S below 6: calls one shared copy in this frame, 18 bytes; $S 6 or more: copies the 6 bytes "
-            "in place (default $S 10)\n"
+            "  ; every call calls one shared copy in this frame, 18 bytes\n"
             "        8F 46 FE                 pop word ptr [bp - 2]    ; entry added when linked\n"
             "        83 ED 04                 sub bp, 4\n"
             "  0114  89 46 00                 mov word ptr [bp], ax\n"

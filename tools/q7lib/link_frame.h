@@ -24,6 +24,6 @@ inline constexpr std::size_t kDefaultInlineLimit = 10;
 
 // One line on how a call in a program takes in a routine with this frame
 // and code size.
-std::string HowLinked(const LinkFrame& frame, std::size_t codeSize);
+std::string HowLinked(const LinkFrame& frame, std::size_t codeSize, uint8_t paramBytes);
 
 }  // namespace q7lib

@@ -96,7 +96,7 @@ void WriteDisassembly(std::ostream& out, const NameRecord& routine, std::span<co
       << unsigned{routine.priority} << ", " << Counted(routine.paramBytes, "parameter byte") << '\n';
   const LinkFrame frame = FrameFor(routine.paramBytes);
   const bool framed = linked && routine.codeSize > 0;
-  if (linked) out << "  ; " << HowLinked(frame, routine.codeSize) << '\n';
+  if (linked) out << "  ; " << HowLinked(frame, routine.codeSize, routine.paramBytes) << '\n';
   if (framed) WriteLinked(out, disassembler, frame.entry, "entry added when linked");
   const auto code = fileBytes.subspan(routine.codeOffset, routine.codeSize);
   for (const InstructionLine& line : disassembler.Decode(code, static_cast<uint16_t>(address))) {
