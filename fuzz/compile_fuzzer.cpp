@@ -1,0 +1,208 @@
+// libFuzzer target: every input is compiled as a Q7 source in a fresh
+// compilation context. A user error may end a compile only as CompileError
+// with a well-formed report; any other exception, a sanitizer report, a hang
+// or a malformed result is a defect and stops the fuzzer with the input.
+//
+// Built twice: q7_compile_fuzzer takes the input as a whole source;
+// q7_statement_fuzzer wraps it in a module with a main subroutine, so that
+// mutations reach statements and expressions at once.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "diagnostics/report.h"
+#include "driver/context.h"
+#include "libraries/library_loader.h"
+#include "statements/compile_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef Q7_FUZZ_STATEMENTS
+// Operators, a variable and a subroutine with parameters to work with.
+constexpr const char* kPrefix =
+    "MODULE fuzz\n"
+    "INLINE + [5] (0x5B, 0x03, 0xC3)\n"
+    "INLINE - [5] (0x5B, 0x2B, 0xD8, 0x8B, 0xC3)\n"
+    "INLINE = [6] (0x5B, 0x3B, 0xC3, 0xB8, 0x00, 0x00, 0x75, 0x01, 0x40)\n"
+    "INLINE < [6] (0x5B, 0x3B, 0xD8, 0xB8, 0x00, 0x00, 0x7D, 0x01, 0x40)\n"
+    "INLINE := [9] (0x5B, 0x89, 0x07, 0x58)\n"
+    "INLINE putc (0x8A, 0xD0, 0xB4, 0x02, 0xCD, 0x21, 0x58)\n"
+    "VAR n, m[1] <1>;\n"
+    "SUB f VAR a*, b <2>, c[1]; a b + RET\n"
+    "SUB main VAR p, q <5>;\n";
+constexpr const char* kSuffix = "\nRET\nEND\n";
+#else
+constexpr const char* kPrefix = "";
+constexpr const char* kSuffix = "";
+#endif
+
+// Neighbours that a fuzzed source can reach with use: a library file, a
+// library source and a module source.
+constexpr const char* kLibrarySource =
+    "LIBRARY fuzzlib\n"
+    "VAR counter;\n"
+    "SUB inc* INLINE (0x40) RET\n"
+    "SUB add* [5] VAR a*, b*; a b INLINE (0x5B, 0x03, 0xC3) RET\n"
+    "SUB greet* 'hello'; counter; RET\n"
+    "SUB pad* INLINE (0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90) RET\n"
+    "SUB twice* VAR x*; x inc inc pad RET\n"
+    "END\n";
+constexpr const char* kUsedLibrarySource =
+    "LIBRARY fuzzsrc\n"
+    "VAR total <7>;\n"
+    "INLINE neg (0xF7, 0xD8)\n"
+    "SUB sum* [4] VAR p*, q <3>; p q neg RET\n"
+    "END\n";
+constexpr const char* kUsedModuleSource =
+    "MODULE fuzzmod\n"
+    "SUB helper 'x' RET\n"
+    "SUB main helper RET\n"
+    "END\n";
+
+[[noreturn]] void Defect(const std::string& what) {
+  std::fprintf(stderr, "\n==q7 fuzz defect== %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Defect("cannot write " + path.string());
+}
+
+// The folder of this process: the source under test and its neighbours.
+// Use statements find them through the module and library paths, so the
+// fuzzer's own working directory (its corpus) stays untouched.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "q7fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) Defect("cannot create a scratch folder");
+    path_ = pattern;
+    WriteFile(path_ / "fuzzsrc.q7", kUsedLibrarySource);
+    WriteFile(path_ / "fuzzmod.q7", kUsedModuleSource);
+    WriteFile(path_ / "FUZZLIB.LIB", CompileNeighbour("fuzzlib.src", kLibrarySource));
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+
+  const fs::path& path() const { return path_; }
+  std::string Source() const { return (path_ / "fuzz.q7").string(); }
+
+ private:
+  std::string CompileNeighbour(const std::string& name, const std::string& text) const {
+    WriteFile(path_ / name, text);
+    std::ostringstream out;
+    q7::Context ctx(out);
+    try {
+      q7::StartUp(ctx);
+      q7::CompileSourceFile(ctx, (path_ / name).string());
+    } catch (const q7::CompileError& e) {
+      Defect("the neighbour " + name + " does not compile:" + e.Report());
+    }
+    std::vector<uint8_t> image = ctx.Code->Image();
+    fs::remove(path_ / name);
+    return std::string(image.begin(), image.end());
+  }
+
+  fs::path path_;
+};
+
+const ScratchFolder& Scratch() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
+// "\n" marker then either " (file) message in line L column C.\n" or the
+// message and "\n": one line, whatever the input held.
+void CheckReport(const std::string& report, const std::string& marker) {
+  const std::string head = "\n" + marker;
+  if (report.compare(0, head.size(), head) != 0) Defect("report without its marker: " + report);
+  if (report.back() != '\n' || report.find('\n', head.size()) != report.size() - 1)
+    Defect("report of more than one line: " + report);
+}
+
+void CheckError(const q7::CompileError& e) {
+  if (e.Message().empty()) Defect("error without a message");
+  if (e.Where() && (e.Where()->file.empty() || e.Where()->line == 0)) Defect("error without a position: " + e.Report());
+  CheckReport(e.Report(), q7::kErrorMarker);
+}
+
+void CheckWarnings(const std::string& printed) {
+  const std::string marker = std::string("\n") + q7::kWarningMarker;
+  for (std::size_t at = 0; at < printed.size();) {
+    std::size_t next = printed.find(marker, at + 1);
+    if (next == std::string::npos) next = printed.size();
+    CheckReport(printed.substr(at, next - at), q7::kWarningMarker);
+    at = next;
+  }
+}
+
+bool HasLibraryMagic(const std::vector<uint8_t>& image) {
+  static const std::string magic = "lib7q";
+  return image.size() >= 7 && std::equal(magic.begin(), magic.end(), image.begin());
+}
+
+// A library the compiler wrote must be one its loader reads.
+void CheckLibraryLoads(const std::vector<uint8_t>& image) {
+  WriteFile(Scratch().path() / "ROUNDTRIP.LIB", std::string(image.begin(), image.end()));
+  std::ostringstream out;
+  q7::Context ctx(out);
+  q7::StartUp(ctx);
+  ctx.LibraryPath = Scratch().path().string();
+  try {
+    q7::LoadLibrary(ctx, "ROUNDTRIP");
+  } catch (const q7::CompileError& e) {
+    Defect("a compiled library does not load:" + e.Report());
+  }
+}
+
+void CheckSuccess(q7::Context& ctx, const std::string& printed) {
+  CheckWarnings(printed);
+  const q7::CodeBuffer& code = *ctx.Code;
+  if (code.Here() < code.Base() || code.Here() > code.Limit()) Defect("code end outside the buffer");
+  std::vector<uint8_t> image = code.Image();
+  if (image.size() != static_cast<std::size_t>(code.Here() - code.Base())) Defect("image size differs from the code end");
+  if (!ctx.PendingStrings.empty()) Defect("string literals left unplaced");
+  if (ctx.stmt.TargetKind == q7::kTargetLibrary && HasLibraryMagic(image)) CheckLibraryLoads(image);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const ScratchFolder& scratch = Scratch();
+  std::string source = kPrefix;
+  source.append(reinterpret_cast<const char*>(data), size);
+  source += kSuffix;
+  WriteFile(scratch.Source(), source);
+
+  std::ostringstream out;
+  q7::Context ctx(out);
+  try {
+    q7::StartUp(ctx);
+    ctx.ModulePath = scratch.path().string();
+    ctx.LibraryPath = scratch.path().string();
+    q7::CompileSourceFile(ctx, scratch.Source());
+  } catch (const q7::CompileError& e) {
+    CheckWarnings(out.str());
+    CheckError(e);
+    return 0;
+  } catch (const std::exception& e) {
+    Defect(std::string("escaped exception: ") + e.what());
+  }
+  CheckSuccess(ctx, out.str());
+  return 0;
+}
