@@ -9,12 +9,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,13 +172,49 @@ void CheckLibraryLoads(const std::vector<uint8_t>& image) {
   }
 }
 
+uint16_t WordAt(const q7::CodeBuffer& code, uint16_t address) {
+  return static_cast<uint16_t>(code.ByteAt(address) | code.ByteAt(static_cast<uint16_t>(address + 1)) << 8);
+}
+
+// Every call and address word that waited for a subroutine holds it in the
+// end. A library leaves its own forward calls alone, so only the code in
+// front of the first library header (compiled in place by use) is checked.
+void CheckForwardReferences(const q7::Context& ctx, const std::vector<uint8_t>& image) {
+  static const std::string magic = "lib7q";
+  const std::size_t checkedBytes = static_cast<std::size_t>(
+      std::search(image.begin(), image.end(), magic.begin(), magic.end()) - image.begin());
+  const uint32_t end = static_cast<uint32_t>(ctx.Code->Base() + checkedBytes);
+  const q7::CodeBuffer& code = *ctx.Code;
+  for (const auto& head : ctx.Symbols->Buckets) {
+    for (const q7::Symbol* s = head.get(); s; s = s->Chain.get()) {
+      for (const q7::ForwardRef& ref : s->Forwards) {
+        if (ref.CallEnd > end) continue;
+        if (WordAt(code, static_cast<uint16_t>(ref.CallEnd - 2)) != static_cast<uint16_t>(s->Address - ref.CallEnd))
+          Defect("call of " + s->Ident.str() + " left unpatched");
+      }
+      for (const q7::AddressRef& ref : s->AddressRefs) {
+        if (ref.At + 2u > end) continue;
+        if (WordAt(code, ref.At) != s->Address) Defect("address of " + s->Ident.str() + " left unpatched");
+      }
+    }
+  }
+}
+
 void CheckSuccess(q7::Context& ctx, const std::string& printed) {
   CheckWarnings(printed);
   const q7::CodeBuffer& code = *ctx.Code;
   if (code.Here() < code.Base() || code.Here() > code.Limit()) Defect("code end outside the buffer");
   std::vector<uint8_t> image = code.Image();
   if (image.size() != static_cast<std::size_t>(code.Here() - code.Base())) Defect("image size differs from the code end");
+  if (ctx.CurrentSource) Defect("a source left open");
+  if (!ctx.Parser->Entries.empty() || !ctx.Parser->ParenMarks.empty()) Defect("expression entries left over");
   if (!ctx.PendingStrings.empty()) Defect("string literals left unplaced");
+  if (code.CallCount() != 0) Defect("calls of routines left without their copy");
+  try {
+    CheckForwardReferences(ctx, image);
+  } catch (const std::out_of_range& e) {
+    Defect(std::string("a reference outside the image: ") + e.what());
+  }
   if (ctx.stmt.TargetKind == q7::kTargetLibrary && HasLibraryMagic(image)) CheckLibraryLoads(image);
 }
 
