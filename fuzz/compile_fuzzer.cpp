@@ -1,7 +1,8 @@
 // libFuzzer target: every input is compiled as a Q7 source in a fresh
-// compilation context. A user error may end a compile only as CompileError
-// with a well-formed report; any other exception, a sanitizer report, a hang
-// or a malformed result is a defect and stops the fuzzer with the input.
+// compilation context, through the driver's compile run. A user error may
+// end a run only as CompileError with a well-formed report and no target
+// left behind; any other exception, a sanitizer report, a hang or a
+// malformed result is a defect and stops the fuzzer with the input.
 //
 // Built twice: q7_compile_fuzzer takes the input as a whole source;
 // q7_statement_fuzzer wraps it in a module with a main subroutine, so that
@@ -12,16 +13,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "diagnostics/report.h"
+#include "driver/compilation.h"
 #include "driver/context.h"
+#include "driver/target_naming.h"
 #include "libraries/library_loader.h"
 #include "statements/compile_source.h"
 
@@ -70,6 +76,12 @@ constexpr const char* kUsedModuleSource =
     "SUB helper 'x' RET\n"
     "SUB main helper RET\n"
     "END\n";
+
+// Q7_FUZZ_VERBOSE=1 shows what each compile printed, to look at one input.
+bool Verbose() {
+  static const bool verbose = std::getenv("Q7_FUZZ_VERBOSE") != nullptr;
+  return verbose;
+}
 
 [[noreturn]] void Defect(const std::string& what) {
   std::fprintf(stderr, "\n==q7 fuzz defect== %s\n", what.c_str());
@@ -200,6 +212,24 @@ void CheckForwardReferences(const q7::Context& ctx, const std::vector<uint8_t>& 
   }
 }
 
+constexpr const char* kStaleTarget = "stale target of an earlier run";
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void CheckTarget(const std::string& target, const std::vector<uint8_t>& image) {
+  if (ReadWhole(target) != std::string(image.begin(), image.end())) Defect("the target differs from the image");
+}
+
+// The last line a successful run prints.
+void CheckMemoryReport(const std::string& printed) {
+  const std::size_t line = printed.rfind("memory in use ");
+  if (line == std::string::npos || printed.find('\n', line) != printed.size() - 1)
+    Defect("no memory report at the end: " + printed);
+}
+
 void CheckSuccess(q7::Context& ctx, const std::string& printed) {
   CheckWarnings(printed);
   const q7::CodeBuffer& code = *ctx.Code;
@@ -220,12 +250,17 @@ void CheckSuccess(q7::Context& ctx, const std::string& printed) {
 
 }  // namespace
 
+// The driver's path: the names formed from the source, the target written
+// atomically. A stale target of either kind waits in the folder, so a failed
+// run shows whether it removed the one of its kind.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = Scratch();
   std::string source = kPrefix;
   source.append(reinterpret_cast<const char*>(data), size);
   source += kSuffix;
   WriteFile(scratch.Source(), source);
+  const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
+  for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
 
   std::ostringstream out;
   q7::Context ctx(out);
@@ -233,14 +268,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q7::StartUp(ctx);
     ctx.ModulePath = scratch.path().string();
     ctx.LibraryPath = scratch.path().string();
-    q7::CompileSourceFile(ctx, scratch.Source());
+    q7::Compilation compilation(ctx, q7::ScreenClear::Never);
+    compilation.Run({scratch.Source()});
+    if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
+    CheckSuccess(ctx, out.str());
+    CheckTarget(names.Target(ctx.stmt.TargetKind), ctx.Code->Image());
+    compilation.Done();
+    CheckMemoryReport(out.str());
   } catch (const q7::CompileError& e) {
+    if (Verbose()) std::fprintf(stderr, "%s%s", out.str().c_str(), e.Report().c_str());
     CheckWarnings(out.str());
     CheckError(e);
-    return 0;
+    if (fs::exists(names.Target(ctx.stmt.TargetKind))) Defect("a failed run left its target behind");
   } catch (const std::exception& e) {
     Defect(std::string("escaped exception: ") + e.what());
   }
-  CheckSuccess(ctx, out.str());
   return 0;
 }
