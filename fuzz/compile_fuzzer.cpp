@@ -4,9 +4,10 @@
 // left behind; any other exception, a sanitizer report, a hang or a
 // malformed result is a defect and stops the fuzzer with the input.
 //
-// Built twice: q7_compile_fuzzer takes the input as a whole source;
+// Built three times: q7_compile_fuzzer takes the input as a whole source;
 // q7_statement_fuzzer wraps it in a module with a main subroutine, so that
-// mutations reach statements and expressions at once.
+// mutations reach statements and expressions at once; q7_library_fuzzer
+// takes it as a library file that a fixed module uses.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,9 +36,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef Q7_FUZZ_STATEMENTS
-// Operators, a variable and a subroutine with parameters to work with.
-constexpr const char* kPrefix =
+// Three forms of input, one per target.
+enum class InputForm { WholeSource, Statements, LibraryFile };
+
+#if defined(Q7_FUZZ_STATEMENTS)
+constexpr InputForm kInputForm = InputForm::Statements;
+#elif defined(Q7_FUZZ_LIBRARY_FILE)
+constexpr InputForm kInputForm = InputForm::LibraryFile;
+#else
+constexpr InputForm kInputForm = InputForm::WholeSource;
+#endif
+
+// Statements go into main, after operators, a variable and a subroutine with
+// parameters to work with.
+constexpr const char* kStatementPrefix =
     "MODULE fuzz\n"
     "INLINE + [5] (0x5B, 0x03, 0xC3)\n"
     "INLINE - [5] (0x5B, 0x2B, 0xD8, 0x8B, 0xC3)\n"
@@ -48,11 +60,16 @@ constexpr const char* kPrefix =
     "VAR n, m[1] <1>;\n"
     "SUB f VAR a*, b <2>, c[1]; a b + RET\n"
     "SUB main VAR p, q <5>;\n";
-constexpr const char* kSuffix = "\nRET\nEND\n";
-#else
-constexpr const char* kPrefix = "";
-constexpr const char* kSuffix = "";
-#endif
+constexpr const char* kStatementSuffix = "\nRET\nEND\n";
+
+// A library file is loaded by a module that calls its routines a, b and c,
+// expanded in place and as copies.
+constexpr const char* kLibraryFileName = "FUZZBAD.LIB";
+constexpr const char* kLibraryUser =
+    "MODULE fuzz\n"
+    "USE fuzzbad;\n"
+    "SUB main 1 2 a b c {$S 0} a b c {$S 255} a b c RET\n"
+    "END\n";
 
 // Neighbours that a fuzzed source can reach with use: a library file, a
 // library source and a module source.
@@ -248,6 +265,20 @@ void CheckSuccess(q7::Context& ctx, const std::string& printed) {
   if (ctx.stmt.TargetKind == q7::kTargetLibrary && HasLibraryMagic(image)) CheckLibraryLoads(image);
 }
 
+
+std::string SourceOf(const ScratchFolder& scratch, const std::string& input) {
+  switch (kInputForm) {
+    case InputForm::Statements:
+      return kStatementPrefix + input + kStatementSuffix;
+    case InputForm::LibraryFile:
+      WriteFile(scratch.path() / kLibraryFileName, input);
+      return kLibraryUser;
+    case InputForm::WholeSource:
+      break;
+  }
+  return input;
+}
+
 }  // namespace
 
 // The driver's path: the names formed from the source, the target written
@@ -255,10 +286,7 @@ void CheckSuccess(q7::Context& ctx, const std::string& printed) {
 // run shows whether it removed the one of its kind.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = Scratch();
-  std::string source = kPrefix;
-  source.append(reinterpret_cast<const char*>(data), size);
-  source += kSuffix;
-  WriteFile(scratch.Source(), source);
+  WriteFile(scratch.Source(), SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size)));
   const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
   for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
 
