@@ -1,7 +1,9 @@
 # Wraps CMake: `make` builds, `make test` runs every test in a normal and a
-# sanitizer build, `make demo` compiles and runs the example programs.
+# sanitizer build, `make demo` compiles and runs the example programs,
+# `make fuzz` builds the fuzz targets.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DQ7_WERROR=ON
 
@@ -10,7 +12,7 @@ DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
 	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
 	&& echo yes)
 
-.PHONY: all deps build asan test demo bench clean
+.PHONY: all deps build asan test demo bench fuzz clean
 
 all: build
 
@@ -37,9 +39,14 @@ demo: build
 	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
 	cd examples && ../$(BUILD)/bin/run countdown && ../$(BUILD)/bin/dosrun countdown.COM
 
+# The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer
+
 bench: build
 	$(BUILD)/bin/bench_compile
 	$(BUILD)/bin/bench_dosrun
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -17,6 +17,12 @@ struct ExitLink {
 // One open control structure.
 struct BlockFrame {
   BlockFrame(HeapMeter& meter, uint8_t kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
+  // The outer frames go one at a time: however deep the nest, no recursion.
+  ~BlockFrame() {
+    while (Outer) Outer = std::move(Outer->Outer);
+  }
+  BlockFrame(const BlockFrame&) = delete;
+  BlockFrame& operator=(const BlockFrame&) = delete;
   uint8_t Kind;
   uint16_t StartAddr = 0;
   uint16_t PatchAddr = 0;

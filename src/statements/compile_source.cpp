@@ -36,6 +36,13 @@ uint16_t EmitStartup(Context& ctx) {
   return patch;
 }
 
+// What ret places behind a subroutine; end may leave one open, and its
+// calls of routines with their own code must still reach a copy.
+void PlacePendingCode(Context& ctx) {
+  FlushStrings(ctx);
+  ctx.Code->FlushLibraryCalls();
+}
+
 uint16_t EmitLibraryHeader(Context& ctx) {
   ctx.Code->EmitHex(seq::LibraryMagic);
   ctx.Code->EmitWord(0);  // chain head
@@ -47,7 +54,7 @@ void CompileModule(Context& ctx) {
   ctx.stmt.DefaultVisibility = kPublic;
   uint16_t startupPatch = EmitStartup(ctx);
   CompileStatements(ctx);
-  FlushStrings(ctx);
+  PlacePendingCode(ctx);
   Symbol* main = ctx.Symbols->Lookup("main");
   if (!main || main->Value == 0) Fatal(ctx, "subroutine main must be defined");
   ctx.Code->PatchWord(static_cast<uint16_t>(startupPatch - 2), static_cast<uint16_t>(main->Address - startupPatch));
@@ -58,7 +65,7 @@ void CompileLibrary(Context& ctx) {
   ctx.stmt.DefaultVisibility = kPrivate;
   uint16_t startupPatch = EmitLibraryHeader(ctx);
   CompileStatements(ctx);
-  FlushStrings(ctx);
+  PlacePendingCode(ctx);
   ctx.Symbols->ResetLibraryVisibility();
   ctx.Code->PatchWord(static_cast<uint16_t>(startupPatch - 2), ctx.stmt.ExportChain);
 }

@@ -1,3 +1,5 @@
+#include <bitset>
+
 #include "diagnostics/report.h"
 #include "driver/context.h"
 #include "driver/file_search.h"
@@ -36,12 +38,16 @@ void HandleUse(Context& ctx) {
     std::string path = SearchFile(name + ".Q7", ctx.ModulePath);
     if (!path.empty()) {
       // The used file sets its own target kind and visibility; the file
-      // that uses it keeps what it is.
+      // that uses it keeps what it is, and the marks of the buckets it
+      // touched, which a used library clears, so its own forward calls are
+      // still patched at its end.
       uint8_t targetKind = ctx.stmt.TargetKind;
       uint8_t visibility = ctx.stmt.DefaultVisibility;
+      const std::bitset<256> touched = ctx.Symbols->TouchedBuckets;
       CompileSourceFile(ctx, path);
       ctx.stmt.TargetKind = targetKind;
       ctx.stmt.DefaultVisibility = visibility;
+      ctx.Symbols->TouchedBuckets |= touched;
     } else {
       LoadLibrary(ctx, name);
     }

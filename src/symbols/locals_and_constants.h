@@ -34,6 +34,12 @@ struct NamedConstant {
   NamedConstant(HeapMeter& meter, std::string name, const Token& value)
       : Ident(meter, std::move(name)), Text(meter, value.Text), Class(value.Class),
         KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, sizeof(NamedConstant)) {}
+  // The older constants go one at a time: however many, no recursion.
+  ~NamedConstant() {
+    while (Chain) Chain = std::move(Chain->Chain);
+  }
+  NamedConstant(const NamedConstant&) = delete;
+  NamedConstant& operator=(const NamedConstant&) = delete;
   HeapString Ident;
   HeapString Text;
   TokenClass Class;

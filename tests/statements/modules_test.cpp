@@ -73,6 +73,16 @@ TEST(EndStatement, OpenConstructsAreLeftWithoutMessage) {
   EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02"));
 }
 
+// The call must reach a copy placed behind the code, not run off its end.
+TEST(EndStatement, ARoutineCalledInAnOpenSubroutineIsStillCopied) {
+  CompileResult r = CompileText(
+      "MODULE m\nINLINE long (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)\nSUB main\n'x' long\nEND\n");
+  // the string at 11Dh, the copy behind it at 11Fh
+  EXPECT_EQ(TailFrom(r, 0x110),
+            Bytes("8F 46 FE 83 ED 02 50 B8 1D 01 E8 02 00 78 00 "
+                  "8F 46 FE 83 ED 02 01 02 03 04 05 06 07 08 09 0A 0B 83 C5 02 FF 66 FE"));
+}
+
 TEST(EndStatement, TheTextAfterEndIsNotRead) {
   CompileResult r = CompileText("MODULE m\nSUB main\nRET\nEND\n\x01 this is not Q7 ''''");
   EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02 83 ED FE FF 66 FE"));
@@ -147,6 +157,14 @@ TEST(UseStatement, AUsedLibrarySourceLeavesTheProgramAModule) {
   // The library's header and its name record (link 0, at offset 123h - 100h)
   // land where the use stands; its chain head is patched there.
   EXPECT_EQ(TailFrom(r, 0x11C), Bytes("6C 69 62 37 71 23 00 00 00 1B 01 00 70 00"));
+}
+
+// A used library clears the marks of the touched buckets; the module's own
+// call of p, defined after main, must still be patched (11Fh - 119h).
+TEST(UseStatement, ForwardCallsBeforeAUsedLibrarySourceArePatched) {
+  CompileResult r = CompileText("MODULE m\nSUB main p RET\nSUB p RET\nUSE l;\nEND\n", "prog.q7",
+                                {{"l.Q7", "LIBRARY l\nSUB q*\nRET\nEND\n"}});
+  EXPECT_EQ(BytesAt(r, 0x110, 15), Bytes("8F 46 FE 83 ED 02 E8 06 00 83 ED FE FF 66 FE"));
 }
 
 TEST(HelloExample, CompilesToAStartupAndAGreeting) {

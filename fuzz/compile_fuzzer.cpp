@@ -1,0 +1,315 @@
+// libFuzzer target: every input is compiled as a Q7 source in a fresh
+// compilation context, through the driver's compile run. A user error may
+// end a run only as CompileError with a well-formed report and no target
+// left behind; any other exception, a sanitizer report, a hang or a
+// malformed result is a defect and stops the fuzzer with the input.
+//
+// Built three times: q7_compile_fuzzer takes the input as a whole source;
+// q7_statement_fuzzer wraps it in a module with a main subroutine, so that
+// mutations reach statements and expressions at once; q7_library_fuzzer
+// takes it as a library file that a fixed module uses.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "diagnostics/report.h"
+#include "driver/compilation.h"
+#include "driver/context.h"
+#include "driver/target_naming.h"
+#include "libraries/library_loader.h"
+#include "statements/compile_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three forms of input, one per target.
+enum class InputForm { WholeSource, Statements, LibraryFile };
+
+#if defined(Q7_FUZZ_STATEMENTS)
+constexpr InputForm kInputForm = InputForm::Statements;
+#elif defined(Q7_FUZZ_LIBRARY_FILE)
+constexpr InputForm kInputForm = InputForm::LibraryFile;
+#else
+constexpr InputForm kInputForm = InputForm::WholeSource;
+#endif
+
+// Statements go into main, after operators, a variable and a subroutine with
+// parameters to work with.
+constexpr const char* kStatementPrefix =
+    "MODULE fuzz\n"
+    "INLINE + [5] (0x5B, 0x03, 0xC3)\n"
+    "INLINE - [5] (0x5B, 0x2B, 0xD8, 0x8B, 0xC3)\n"
+    "INLINE = [6] (0x5B, 0x3B, 0xC3, 0xB8, 0x00, 0x00, 0x75, 0x01, 0x40)\n"
+    "INLINE < [6] (0x5B, 0x3B, 0xD8, 0xB8, 0x00, 0x00, 0x7D, 0x01, 0x40)\n"
+    "INLINE := [9] (0x5B, 0x89, 0x07, 0x58)\n"
+    "INLINE putc (0x8A, 0xD0, 0xB4, 0x02, 0xCD, 0x21, 0x58)\n"
+    "VAR n, m[1] <1>;\n"
+    "SUB f VAR a*, b <2>, c[1]; a b + RET\n"
+    "SUB main VAR p, q <5>;\n";
+constexpr const char* kStatementSuffix = "\nRET\nEND\n";
+
+// A library file is loaded by a module that calls its routines a, b and c,
+// expanded in place and as copies.
+constexpr const char* kLibraryFileName = "FUZZBAD.LIB";
+constexpr const char* kLibraryUser =
+    "MODULE fuzz\n"
+    "USE fuzzbad;\n"
+    "SUB main 1 2 a b c {$S 0} a b c {$S 255} a b c RET\n"
+    "END\n";
+
+// Neighbours that a fuzzed source can reach with use: a library file, a
+// library source and a module source.
+constexpr const char* kLibrarySource =
+    "LIBRARY fuzzlib\n"
+    "VAR counter;\n"
+    "SUB inc* INLINE (0x40) RET\n"
+    "SUB add* [5] VAR a*, b*; a b INLINE (0x5B, 0x03, 0xC3) RET\n"
+    "SUB greet* 'hello'; counter; RET\n"
+    "SUB pad* INLINE (0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90) RET\n"
+    "SUB twice* VAR x*; x inc inc pad RET\n"
+    "END\n";
+constexpr const char* kUsedLibrarySource =
+    "LIBRARY fuzzsrc\n"
+    "VAR total <7>;\n"
+    "INLINE neg (0xF7, 0xD8)\n"
+    "SUB sum* [4] VAR p*, q <3>; p q neg RET\n"
+    "END\n";
+constexpr const char* kUsedModuleSource =
+    "MODULE fuzzmod\n"
+    "SUB helper 'x' RET\n"
+    "SUB main helper RET\n"
+    "END\n";
+
+// Q7_FUZZ_VERBOSE=1 shows what each compile printed, to look at one input.
+bool Verbose() {
+  static const bool verbose = std::getenv("Q7_FUZZ_VERBOSE") != nullptr;
+  return verbose;
+}
+
+[[noreturn]] void Defect(const std::string& what) {
+  std::fprintf(stderr, "\n==q7 fuzz defect== %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Defect("cannot write " + path.string());
+}
+
+// The folder of this process: the source under test and its neighbours.
+// Use statements find them through the module and library paths, so the
+// fuzzer's own working directory (its corpus) stays untouched.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "q7fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) Defect("cannot create a scratch folder");
+    path_ = pattern;
+    WriteFile(path_ / "fuzzsrc.q7", kUsedLibrarySource);
+    WriteFile(path_ / "fuzzmod.q7", kUsedModuleSource);
+    WriteFile(path_ / "FUZZLIB.LIB", CompileNeighbour("fuzzlib.src", kLibrarySource));
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+
+  const fs::path& path() const { return path_; }
+  std::string Source() const { return (path_ / "fuzz.q7").string(); }
+
+ private:
+  std::string CompileNeighbour(const std::string& name, const std::string& text) const {
+    WriteFile(path_ / name, text);
+    std::ostringstream out;
+    q7::Context ctx(out);
+    try {
+      q7::StartUp(ctx);
+      q7::CompileSourceFile(ctx, (path_ / name).string());
+    } catch (const q7::CompileError& e) {
+      Defect("the neighbour " + name + " does not compile:" + e.Report());
+    }
+    std::vector<uint8_t> image = ctx.Code->Image();
+    fs::remove(path_ / name);
+    return std::string(image.begin(), image.end());
+  }
+
+  fs::path path_;
+};
+
+const ScratchFolder& Scratch() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
+// "\n" marker then either " (file) message in line L column C.\n" or the
+// message and "\n": one line, whatever the input held.
+void CheckReport(const std::string& report, const std::string& marker) {
+  const std::string head = "\n" + marker;
+  if (report.compare(0, head.size(), head) != 0) Defect("report without its marker: " + report);
+  if (report.back() != '\n' || report.find('\n', head.size()) != report.size() - 1)
+    Defect("report of more than one line: " + report);
+}
+
+void CheckError(const q7::CompileError& e) {
+  if (e.Message().empty()) Defect("error without a message");
+  if (e.Where() && (e.Where()->file.empty() || e.Where()->line == 0)) Defect("error without a position: " + e.Report());
+  CheckReport(e.Report(), q7::kErrorMarker);
+}
+
+void CheckWarnings(const std::string& printed) {
+  const std::string marker = std::string("\n") + q7::kWarningMarker;
+  for (std::size_t at = 0; at < printed.size();) {
+    std::size_t next = printed.find(marker, at + 1);
+    if (next == std::string::npos) next = printed.size();
+    CheckReport(printed.substr(at, next - at), q7::kWarningMarker);
+    at = next;
+  }
+}
+
+bool HasLibraryMagic(const std::vector<uint8_t>& image) {
+  static const std::string magic = "lib7q";
+  return image.size() >= 7 && std::equal(magic.begin(), magic.end(), image.begin());
+}
+
+// A library the compiler wrote must be one its loader reads.
+void CheckLibraryLoads(const std::vector<uint8_t>& image) {
+  WriteFile(Scratch().path() / "ROUNDTRIP.LIB", std::string(image.begin(), image.end()));
+  std::ostringstream out;
+  q7::Context ctx(out);
+  q7::StartUp(ctx);
+  ctx.LibraryPath = Scratch().path().string();
+  try {
+    q7::LoadLibrary(ctx, "ROUNDTRIP");
+  } catch (const q7::CompileError& e) {
+    Defect("a compiled library does not load:" + e.Report());
+  }
+}
+
+uint16_t WordAt(const q7::CodeBuffer& code, uint16_t address) {
+  return static_cast<uint16_t>(code.ByteAt(address) | code.ByteAt(static_cast<uint16_t>(address + 1)) << 8);
+}
+
+// Every call and address word that waited for a subroutine holds it in the
+// end. A library leaves its own forward calls alone, so only the code in
+// front of the first library header (compiled in place by use) is checked.
+void CheckForwardReferences(const q7::Context& ctx, const std::vector<uint8_t>& image) {
+  static const std::string magic = "lib7q";
+  const std::size_t checkedBytes = static_cast<std::size_t>(
+      std::search(image.begin(), image.end(), magic.begin(), magic.end()) - image.begin());
+  const uint32_t end = static_cast<uint32_t>(ctx.Code->Base() + checkedBytes);
+  const q7::CodeBuffer& code = *ctx.Code;
+  for (const auto& head : ctx.Symbols->Buckets) {
+    for (const q7::Symbol* s = head.get(); s; s = s->Chain.get()) {
+      for (const q7::ForwardRef& ref : s->Forwards) {
+        if (ref.CallEnd > end) continue;
+        if (WordAt(code, static_cast<uint16_t>(ref.CallEnd - 2)) != static_cast<uint16_t>(s->Address - ref.CallEnd))
+          Defect("call of " + s->Ident.str() + " left unpatched");
+      }
+      for (const q7::AddressRef& ref : s->AddressRefs) {
+        if (ref.At + 2u > end) continue;
+        if (WordAt(code, ref.At) != s->Address) Defect("address of " + s->Ident.str() + " left unpatched");
+      }
+    }
+  }
+}
+
+constexpr const char* kStaleTarget = "stale target of an earlier run";
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void CheckTarget(const std::string& target, const std::vector<uint8_t>& image) {
+  if (ReadWhole(target) != std::string(image.begin(), image.end())) Defect("the target differs from the image");
+}
+
+// The last line a successful run prints.
+void CheckMemoryReport(const std::string& printed) {
+  const std::size_t line = printed.rfind("memory in use ");
+  if (line == std::string::npos || printed.find('\n', line) != printed.size() - 1)
+    Defect("no memory report at the end: " + printed);
+}
+
+void CheckSuccess(q7::Context& ctx, const std::string& printed) {
+  CheckWarnings(printed);
+  const q7::CodeBuffer& code = *ctx.Code;
+  if (code.Here() < code.Base() || code.Here() > code.Limit()) Defect("code end outside the buffer");
+  std::vector<uint8_t> image = code.Image();
+  if (image.size() != static_cast<std::size_t>(code.Here() - code.Base())) Defect("image size differs from the code end");
+  if (ctx.CurrentSource) Defect("a source left open");
+  if (!ctx.Parser->Entries.empty() || !ctx.Parser->ParenMarks.empty()) Defect("expression entries left over");
+  if (!ctx.PendingStrings.empty()) Defect("string literals left unplaced");
+  if (code.CallCount() != 0) Defect("calls of routines left without their copy");
+  try {
+    CheckForwardReferences(ctx, image);
+  } catch (const std::out_of_range& e) {
+    Defect(std::string("a reference outside the image: ") + e.what());
+  }
+  if (ctx.stmt.TargetKind == q7::kTargetLibrary && HasLibraryMagic(image)) CheckLibraryLoads(image);
+}
+
+
+std::string SourceOf(const ScratchFolder& scratch, const std::string& input) {
+  switch (kInputForm) {
+    case InputForm::Statements:
+      return kStatementPrefix + input + kStatementSuffix;
+    case InputForm::LibraryFile:
+      WriteFile(scratch.path() / kLibraryFileName, input);
+      return kLibraryUser;
+    case InputForm::WholeSource:
+      break;
+  }
+  return input;
+}
+
+}  // namespace
+
+// The driver's path: the names formed from the source, the target written
+// atomically. A stale target of either kind waits in the folder, so a failed
+// run shows whether it removed the one of its kind.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const ScratchFolder& scratch = Scratch();
+  WriteFile(scratch.Source(), SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size)));
+  const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
+  for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
+
+  std::ostringstream out;
+  q7::Context ctx(out);
+  try {
+    q7::StartUp(ctx);
+    ctx.ModulePath = scratch.path().string();
+    ctx.LibraryPath = scratch.path().string();
+    q7::Compilation compilation(ctx, q7::ScreenClear::Never);
+    compilation.Run({scratch.Source()});
+    if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
+    CheckSuccess(ctx, out.str());
+    CheckTarget(names.Target(ctx.stmt.TargetKind), ctx.Code->Image());
+    compilation.Done();
+    CheckMemoryReport(out.str());
+  } catch (const q7::CompileError& e) {
+    if (Verbose()) std::fprintf(stderr, "%s%s", out.str().c_str(), e.Report().c_str());
+    CheckWarnings(out.str());
+    CheckError(e);
+    if (fs::exists(names.Target(ctx.stmt.TargetKind))) Defect("a failed run left its target behind");
+  } catch (const std::exception& e) {
+    Defect(std::string("escaped exception: ") + e.what());
+  }
+  return 0;
+}
