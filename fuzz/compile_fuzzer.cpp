@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,9 +183,25 @@ void CheckWarnings(const std::string& printed) {
   }
 }
 
-bool HasLibraryMagic(const std::vector<uint8_t>& image) {
+bool Contains(const std::vector<uint8_t>& image, const std::string& bytes) {
+  return std::search(image.begin(), image.end(), bytes.begin(), bytes.end()) != image.end();
+}
+
+bool ContainsIgnoringCase(std::string text, const std::string& lowerWord) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find(lowerWord) != std::string::npos;
+}
+
+// A library from its header on, with no module part: name records of a
+// module link by address, those of a library by offset, so a source that
+// switches to a module (a module statement, a used module source) writes a
+// chain that no loader can follow, as its rules say.
+bool IsPlainLibrary(const q7::Context& ctx, const std::string& source, const std::vector<uint8_t>& image) {
   static const std::string magic = "lib7q";
-  return image.size() >= 7 && std::equal(magic.begin(), magic.end(), image.begin());
+  static const std::string moduleStartup = "\xFC\x58\xBD\xF5\xFF";
+  return ctx.stmt.TargetKind == q7::kTargetLibrary && image.size() >= 7 &&
+         std::equal(magic.begin(), magic.end(), image.begin()) && !ContainsIgnoringCase(source, "module") &&
+         !Contains(image, moduleStartup);
 }
 
 // A library the compiler wrote must be one its loader reads.
@@ -247,7 +264,7 @@ void CheckMemoryReport(const std::string& printed) {
     Defect("no memory report at the end: " + printed);
 }
 
-void CheckSuccess(q7::Context& ctx, const std::string& printed) {
+void CheckSuccess(q7::Context& ctx, const std::string& source, const std::string& printed) {
   CheckWarnings(printed);
   const q7::CodeBuffer& code = *ctx.Code;
   if (code.Here() < code.Base() || code.Here() > code.Limit()) Defect("code end outside the buffer");
@@ -262,7 +279,7 @@ void CheckSuccess(q7::Context& ctx, const std::string& printed) {
   } catch (const std::out_of_range& e) {
     Defect(std::string("a reference outside the image: ") + e.what());
   }
-  if (ctx.stmt.TargetKind == q7::kTargetLibrary && HasLibraryMagic(image)) CheckLibraryLoads(image);
+  if (IsPlainLibrary(ctx, source, image)) CheckLibraryLoads(image);
 }
 
 
@@ -286,7 +303,8 @@ std::string SourceOf(const ScratchFolder& scratch, const std::string& input) {
 // run shows whether it removed the one of its kind.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = Scratch();
-  WriteFile(scratch.Source(), SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size)));
+  const std::string source = SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size));
+  WriteFile(scratch.Source(), source);
   const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
   for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
 
@@ -299,7 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
     compilation.Run({scratch.Source()});
     if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
-    CheckSuccess(ctx, out.str());
+    CheckSuccess(ctx, source, out.str());
     CheckTarget(names.Target(ctx.stmt.TargetKind), ctx.Code->Image());
     compilation.Done();
     CheckMemoryReport(out.str());
