@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "codegen/code_buffer.h"
-#include "symbols/body_refs.h"
+#include "symbols/forward_refs.h"
 #include "driver/context.h"
 #include "symbols/symbol_table.h"
 

@@ -6,7 +6,6 @@
 #include "driver/context.h"
 #include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
-#include "symbols/body_refs.h"
 
 namespace q7 {
 namespace {

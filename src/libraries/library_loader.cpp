@@ -20,8 +20,8 @@ uint16_t WordAt(const std::vector<uint8_t>& data, std::size_t at) {
 [[noreturn]] void UnknownFormat(Context& ctx) { Fatal(ctx, "unknown library format"); }
 
 // Walks the chain of name records from the last one to the first and
-// defines a routine for each; every record must lie inside the file and
-// link only to an earlier one, so a damaged file cannot loop or overrun.
+// defines a routine for each; every record must lie before the one read
+// last (end), so a damaged file can neither loop nor overrun.
 void DefineRoutines(Context& ctx, const LibraryImage& image) {
   const std::vector<uint8_t>& data = image.Data;  // file offset F is data[F - 5]
   std::size_t record = WordAt(data, 0);           // the chain head, at file offset 5
@@ -42,7 +42,6 @@ void DefineRoutines(Context& ctx, const LibraryImage& image) {
     routine->ParamSize = paramBytes;
     routine->CodeBytes = data.data() + code;
     routine->Address = static_cast<uint16_t>(end - code);
-    if (next != 0 && next >= record) UnknownFormat(ctx);
     end = r;
     record = next;
   }

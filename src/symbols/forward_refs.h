@@ -20,6 +20,11 @@ void UpdateHeldSize(Symbol& symbol);
 // address itself. The records stay, so a later pass writes the same values.
 void PatchForwardReferences(Context& ctx, const Symbol& symbol);
 
+// After a routine's stored body was copied to copyStart in Code: fills in
+// the address words whose subroutines are defined by now, and leaves the
+// others waiting like any other address place.
+void ResolveBodyAddresses(Context& ctx, const Symbol& routine, uint16_t copyStart);
+
 // Patches the symbols of the buckets of ctx.Symbols that received names
 // since the last library ended, buckets in order 0 to 255.
 void PatchTouchedForwardReferences(Context& ctx);
