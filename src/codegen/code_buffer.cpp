@@ -22,7 +22,7 @@ uint8_t HexDigitValue(char c) {
 
 CodeBuffer::CodeBuffer(Context& ctx, uint16_t base, uint16_t limit)
     : ctx_(ctx), current_(base), base_(base), limit_(limit),
-      bytes_(limit >= base ? static_cast<std::size_t>(limit - base) : 0), held_(ctx.Heap, bytes_.size()) {
+      held_(ctx.Heap, limit >= base ? static_cast<std::size_t>(limit - base) : 0) {
   if (limit < base) throw std::invalid_argument("code buffer limit below its base");
 }
 
@@ -32,7 +32,14 @@ std::unique_ptr<CodeBuffer> MakeInlineScratch(Context& ctx) {
 
 void CodeBuffer::Store(uint8_t b) {
   if (current_ == limit_) Fatal(ctx_, "code is too big");
-  bytes_[current_ - base_] = b;
+  // The bytes grow with the code, so a small compile never clears the whole
+  // segment; an index below the end is a byte a peephole took back.
+  const std::size_t index = current_ - base_;
+  if (index == bytes_.size()) {
+    bytes_.push_back(b);
+  } else {
+    bytes_[index] = b;
+  }
   ++current_;
 }
 

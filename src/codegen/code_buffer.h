@@ -112,8 +112,8 @@ class CodeBuffer {
   uint8_t peepState_ = kNothingRemembered;
   uint16_t base_;
   uint16_t limit_;
-  std::vector<uint8_t> bytes_;
-  HeldBytes held_;
+  std::vector<uint8_t> bytes_;  // Base up to the furthest byte stored
+  HeldBytes held_;              // counts the whole segment all the same
 };
 
 // The buffer that collects the body of an inline definition made outside

@@ -21,12 +21,7 @@ void Compilation::Run(const std::vector<std::string>& args) {
   std::optional<std::string> targetArg;
   if (args.size() >= 2) targetArg = args[1];
   FileNames names = NameFiles(args.at(0), targetArg);
-  try {
-    CompileSourceFile(ctx_, names.Source);
-  } catch (...) {
-    DiscardTarget(names.Target(ctx_.stmt.TargetKind), names.Source);
-    throw;
-  }
+  CompileSourceFile(ctx_, names.Source);
   WriteTarget(ctx_, names.Target(ctx_.stmt.TargetKind), names.Source);
 }
 

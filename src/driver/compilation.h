@@ -16,8 +16,8 @@ class Compilation {
  public:
   Compilation(Context& ctx, ScreenClear clear);
 
-  // Forms the names, compiles the source, writes the target. On any failure
-  // no file of the target's name is left behind and the error goes on.
+  // Forms the names, compiles the source, writes the target. A failure
+  // leaves every existing file as it was and the error goes on.
   void Run(const std::vector<std::string>& args);
 
   // Prints the memory report, then releases the global symbol table.

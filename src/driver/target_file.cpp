@@ -8,15 +8,7 @@ namespace q7 {
 
 void WriteTarget(Context& ctx, const std::string& target, const std::string& source) {
   if (platform::IsSameExistingFile(target, source)) FatalAt(nullptr, "cannot overwrite source " + target);
-  if (!ctx.Code->WriteToFile(target)) {
-    DiscardTarget(target, source);
-    FatalAt(nullptr, "cannot write target " + target);
-  }
-}
-
-void DiscardTarget(const std::string& target, const std::string& source) {
-  if (platform::IsSameExistingFile(target, source)) return;
-  platform::RemoveRegularFile(target);
+  if (!ctx.Code->WriteToFile(target)) FatalAt(nullptr, "cannot write target " + target);
 }
 
 }  // namespace q7

@@ -1,17 +1,14 @@
 #include "platform/files.h"
 
+#include "platform/temporary_file.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace fs = std::filesystem;
 
 namespace q7::platform {
 namespace {
@@ -25,31 +22,44 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool Exists(const fs::path& p) {
+bool Exists(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
 }
 
-bool IsRegular(const fs::path& p) {
+bool IsRegular(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Host paths are plain strings joined with "/": the lookup runs for every
+// file a compile opens, so it builds no path objects.
+std::string Join(const std::string& dir, const std::string& name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path.append(dir);
+  if (!dir.empty() && dir.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
 }
 
 // The entry of dir named like component: exact first, then ignoring case.
 // Of several case-insensitive matches the smallest name wins, so the answer
 // does not depend on the order in which the directory lists its entries.
-std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& component) {
-  fs::path exact = dir / component;
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& component) {
+  std::string exact = Join(dir, component);
   if (component == "." || component == ".." || Exists(exact)) return exact;
-  std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!listing) return std::nullopt;
   std::optional<std::string> best;
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
     if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
   }
+  ::closedir(listing);
   if (!best) return std::nullopt;
-  return dir / *best;
+  return Join(dir, *best);
 }
 
 std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute) {
@@ -68,14 +78,26 @@ std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute
   return parts;
 }
 
+// The parts from first to end joined as they were typed.
+std::string JoinParts(bool absolute, std::vector<std::string>::const_iterator first,
+                      std::vector<std::string>::const_iterator end) {
+  std::string path = absolute ? "/" : "";
+  for (auto part = first; part != end; ++part) path = Join(path, *part);
+  return path;
+}
+
 // Resolves every component but the last; the last is returned separately.
-std::optional<fs::path> ResolveDirectory(const std::string& dosPath, std::string& lastComponent) {
+std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::string& lastComponent) {
   bool absolute = false;
   std::vector<std::string> parts = SplitDosPath(dosPath, absolute);
   if (parts.empty()) return std::nullopt;
   lastComponent = parts.back();
   parts.pop_back();
-  fs::path dir = absolute ? fs::path("/") : fs::path();
+  // When the directory exists as typed, every component is its exact match.
+  std::string dir = JoinParts(absolute, parts.begin(), parts.end());
+  if (dir.empty() || Exists(dir)) return dir;
+  dir.clear();
+  if (absolute) dir.push_back('/');
   for (const auto& part : parts) {
     auto next = FindEntry(dir, part);
     if (!next) return std::nullopt;
@@ -91,9 +113,46 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-bool UnlinkIfRegular(const fs::path& p) { return IsRegular(p) && ::unlink(p.c_str()) == 0; }
+}  // namespace
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+std::optional<std::string> ResolveDosPath(const std::string& dosPath) {
+  std::string last;
+  auto dir = ResolveDirectory(dosPath, last);
+  if (!dir) return std::nullopt;
+  auto entry = FindEntry(*dir, last);
+  if (!entry || !Exists(*entry)) return std::nullopt;
+  return *entry;
+}
+
+bool IsExistingRegularFile(const std::string& dosPath) {
+  auto path = ResolveDosPath(dosPath);
+  return path && IsRegular(*path);
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath) {
+  auto path = ResolveDosPath(dosPath);
+  if (!path) return std::nullopt;
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> bytes;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.emplace();
+    bytes->reserve(static_cast<std::size_t>(st.st_size));
+    uint8_t chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) bytes.reset();
+      if (n <= 0) break;
+      bytes->insert(bytes->end(), chunk, chunk + n);
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -104,66 +163,26 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-}  // namespace
-
-std::optional<std::string> ResolveDosPath(const std::string& dosPath) {
-  std::string last;
-  auto dir = ResolveDirectory(dosPath, last);
-  if (!dir) return std::nullopt;
-  auto entry = FindEntry(*dir, last);
-  if (!entry || !Exists(*entry)) return std::nullopt;
-  return entry->string();
-}
-
-bool IsExistingRegularFile(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
-  return path && IsRegular(*path);
-}
-
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
-  if (!path || !IsRegular(*path)) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes) {
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, BytesWriter writeBytes) {
   std::string last;
   auto dir = ResolveDirectory(dosPath, last);
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
-  fs::path target = FindEntry(*dir, last).value_or(*dir / last);
-  std::string temporary = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    UnlinkIfRegular(target);
-    return false;
-  }
-  bool ok = WriteAll(fd, bytes);
-  if (::fchmod(fd, NewFileMode()) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    UnlinkIfRegular(target);
-  }
-  return ok;
-}
-
-bool RemoveRegularFile(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
-  return path && UnlinkIfRegular(*path);
+  std::string target = FindEntry(*dir, last).value_or(Join(*dir, last));
+  TemporaryFile temporary(*dir);
+  if (!temporary.Created()) return false;
+  if (!writeBytes(temporary.Descriptor(), bytes)) return false;
+  if (::fchmod(temporary.Descriptor(), NewFileMode()) != 0) return false;
+  return temporary.Commit(target);
 }
 
 bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath) {
   auto first = ResolveDosPath(firstDosPath);
   auto second = ResolveDosPath(secondDosPath);
-  if (!first || !second) return false;
-  std::error_code ec;
-  return fs::equivalent(*first, *second, ec) && !ec;
+  struct stat a;
+  struct stat b;
+  if (!first || !second || ::stat(first->c_str(), &a) != 0 || ::stat(second->c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace q7::platform

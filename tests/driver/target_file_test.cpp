@@ -45,23 +45,5 @@ TEST(WriteTarget, NeverReplacesTheSource) {
   EXPECT_EQ(test::ReadWhole(source), "source text");
 }
 
-TEST(DiscardTarget, RemovesAStaleTargetOfAnyCase) {
-  test::ScratchDir dir;
-  dir.Write("prog.q7", "src");
-  dir.Write("PROG.COM", "stale");
-  DiscardTarget((dir.path() / "prog.COM").string(), (dir.path() / "prog.q7").string());
-  EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.q7"}));
-}
-
-TEST(DiscardTarget, KeepsTheSourceAndDirectories) {
-  test::ScratchDir dir;
-  fs::path source = dir.Write("prog.COM", "source text");
-  DiscardTarget(source.string(), source.string());
-  fs::create_directories(dir.path() / "out.COM");
-  DiscardTarget((dir.path() / "out.COM").string(), source.string());
-  EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"out.COM", "prog.COM"}));
-  EXPECT_EQ(test::ReadWhole(source), "source text");
-}
-
 }  // namespace
 }  // namespace q7
