@@ -1,6 +1,6 @@
 # Wraps CMake: `make` builds, `make test` runs every test in a normal and a
 # sanitizer build, `make demo` compiles and runs the example programs,
-# `make fuzz` builds the fuzz targets.
+# `make fuzz` builds the fuzz targets, `make fuzz-campaign` runs them.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -12,7 +12,7 @@ DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
 	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
 	&& echo yes)
 
-.PHONY: all deps build asan test demo bench fuzz clean
+.PHONY: all deps build asan test demo bench fuzz fuzz-campaign clean
 
 all: build
 
@@ -43,6 +43,13 @@ demo: build
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer
+
+# Every fuzz target in parallel for MINUTES minutes on WORKERS processes;
+# the corpus is kept (minimised) in fuzz/corpus, findings go to fuzz/regressions.
+MINUTES ?= 10
+WORKERS ?= $(shell nproc)
+fuzz-campaign: fuzz
+	fuzz/campaign $(MINUTES) $(WORKERS)
 
 bench: build
 	$(BUILD)/bin/bench_compile

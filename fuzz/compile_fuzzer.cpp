@@ -324,7 +324,12 @@ void CompileInput(const ScratchFolder& scratch, const uint8_t* data, size_t size
   const std::string source = SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size));
   WriteFile(scratch.Source(), source);
   const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
-  for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
+  // Only a successful run replaces one; it is put back at the end.
+  static bool earlierTargetsWritten = false;
+  if (!earlierTargetsWritten) {
+    for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
+    earlierTargetsWritten = true;
+  }
 
   std::ostringstream out;
   q7::Context ctx(out);
@@ -340,6 +345,7 @@ void CompileInput(const ScratchFolder& scratch, const uint8_t* data, size_t size
     CheckUnchanged(names.Target(ctx.stmt.TargetKind == q7::kTargetModule ? q7::kTargetLibrary : q7::kTargetModule));
     compilation.Done();
     CheckMemoryReport(out.str());
+    WriteFile(names.Target(ctx.stmt.TargetKind), kStaleTarget);
   } catch (const q7::CompileError& e) {
     if (Verbose()) std::fprintf(stderr, "%s%s", out.str().c_str(), e.Report().c_str());
     CheckWarnings(out.str());
