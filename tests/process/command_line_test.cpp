@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <map>
 #include <optional>
 
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     {"invalid cfg parameter", "can'nt open text"},
                     {"prog.q7", "q7x86.cfg"}}),
-    [](const testing::TestParamInfo<ProcessCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace q7::test
