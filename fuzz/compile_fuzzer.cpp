@@ -117,8 +117,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // In memory when the host has such a folder: every run writes and reads a
-// few small files, which must cost no disk work.
+// few small files, which must cost no disk work. Q7_FUZZ_SCRATCH names
+// another (the campaign's, which it removes however its workers end).
 fs::path ScratchParent() {
+  if (const char* chosen = std::getenv("Q7_FUZZ_SCRATCH")) return chosen;
   std::error_code ec;
   if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
   return fs::temp_directory_path();
