@@ -36,7 +36,7 @@ class ParseRun {
       if (punctuation && text == "@") {
         addressFlag = true;
       } else if (punctuation && text == "(") {
-        parser_.ParenMarks.push_back(static_cast<uint16_t>(parser_.Entries.size()));
+        parser_.ParenMarks.push_back(parser_.Entries.size());
       } else if (punctuation && text == ")") {
         if (parser_.ParenMarks.empty()) Fatal(ctx_, ") without (");
         ReduceToBase();

@@ -12,15 +12,20 @@
 namespace q7 {
 namespace {
 
+// Where a module's frame register starts: the top of the return stack.
+constexpr uint16_t kFrameStart = 0xFFF5;
+
 // The .COM start-up: both stacks, then main. Returns the address just past
 // the displacement of the call or jump to main.
 uint16_t EmitStartup(Context& ctx) {
   CodeBuffer& code = *ctx.Code;
-  uint16_t sp = static_cast<uint16_t>(0xFFF5 - ctx.options.R);
+  // The return stack lies below the frame register's start, inside the segment.
+  if (ctx.options.R > kFrameStart) Fatal(ctx, "return stack ($R) of more than 65525 bytes");
+  uint16_t sp = static_cast<uint16_t>(kFrameStart - ctx.options.R);
   code.EmitStackOp(0xFC);  // cld
   code.EmitStackOp(0x58);  // pop ax: the 0000h DOS leaves on the stack
   code.EmitByte(0xBD);     // mov bp, 0FFF5h
-  code.EmitWord(0xFFF5);
+  code.EmitWord(kFrameStart);
   code.EmitByte(0xBC);  // mov sp, FFF5h - $R
   code.EmitWord(sp);
   if (ctx.options.J) {

@@ -11,12 +11,12 @@ CounterLevel& NewestLevel(Context& ctx) { return ctx.stmt.CounterLevels.back(); 
 
 void PushLevel(Context& ctx) {
   ctx.stmt.CounterLevels.emplace_back();
-  ctx.stmt.ForDepth = static_cast<uint16_t>(ctx.stmt.CounterLevels.size());
+  ctx.stmt.ForDepth = ctx.stmt.CounterLevels.size();
 }
 
 void PopLevel(Context& ctx) {
   ctx.stmt.CounterLevels.pop_back();
-  ctx.stmt.ForDepth = static_cast<uint16_t>(ctx.stmt.CounterLevels.size());
+  ctx.stmt.ForDepth = ctx.stmt.CounterLevels.size();
 }
 
 void ReadCounter(Context& ctx, CounterLevel& level) {
@@ -96,7 +96,7 @@ void HandleFor(Context& ctx) {
   code.EmitByte(0xE8);  // call over the table: pushes its address
   code.EmitWord(0);
   TopBlock(ctx)->StartAddr = code.Here();
-  uint16_t position = 0;
+  std::size_t position = 0;
   NextToken(ctx);
   do {
     PushLevel(ctx);
@@ -141,7 +141,7 @@ void HandleNext(Context& ctx) {
   BlockFrame* top = TopBlock(ctx);
   if (!top || top->Kind != kwFor) StatementError(ctx, "next without for", TopKind(ctx));
   CodeBuffer& code = *ctx.Code;
-  uint16_t position;
+  std::size_t position;
   do {
     const CounterLevel& level = NewestLevel(ctx);
     position = level.Position;
