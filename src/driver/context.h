@@ -8,6 +8,7 @@
 #include "expressions/expression_parser.h"
 #include "expressions/string_pool.h"
 #include "libraries/library_loader.h"
+#include "platform/directory_listings.h"
 #include "platform/heap_meter.h"
 #include "scanner/keywords.h"
 #include "scanner/options.h"
@@ -42,6 +43,7 @@ struct Context {
   std::unique_ptr<SymbolTable> CompiledFiles;
   std::unique_ptr<LocalList> Locals;
   std::unique_ptr<NamedConstant> Constants;  // newest first
+  ConstantIndex ConstantsByName;             // the newest constant of each name
 
   // Code.
   std::unique_ptr<CodeBuffer> Code;
@@ -59,6 +61,7 @@ struct Context {
   // Driver.
   std::string ModulePath;
   std::string LibraryPath;
+  platform::DirectoryListings Listings;  // of the folders the sources and libraries come from
 };
 
 // Start sequence steps 1 to 7: options, symbol tables with the predefined

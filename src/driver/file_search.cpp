@@ -18,9 +18,10 @@ std::vector<std::string> SearchCandidates(const std::string& name, const std::st
   return candidates;
 }
 
-std::string SearchFile(const std::string& name, const std::string& directories) {
+std::string SearchFile(const std::string& name, const std::string& directories,
+                       platform::DirectoryListings* listings) {
   for (const std::string& candidate : SearchCandidates(name, directories)) {
-    if (platform::IsExistingRegularFile(candidate)) return candidate;
+    if (platform::IsExistingRegularFile(candidate, listings)) return candidate;
   }
   return "";
 }

@@ -53,9 +53,9 @@ void LoadLibrary(Context& ctx, const std::string& name) {
   for (const auto& loaded : ctx.LoadedLibraries) {
     if (loaded->Ident == name) return;
   }
-  const std::string path = SearchFile(name + ".LIB", ctx.LibraryPath);
+  const std::string path = SearchFile(name + ".LIB", ctx.LibraryPath, &ctx.Listings);
   if (path.empty()) Fatal(ctx, "cann't load library (" + name + ")");
-  auto bytes = platform::ReadFileBytes(path);
+  auto bytes = platform::ReadFileBytes(path, &ctx.Listings);
   if (!bytes) Fatal(ctx, "cann't load library (" + name + ")");
   static constexpr uint8_t kMagic[kMagicSize] = {'l', 'i', 'b', '7', 'q'};
   if (bytes->size() < kHeaderSize || bytes->size() > kLargestImage || !std::equal(kMagic, kMagic + kMagicSize, bytes->begin()))

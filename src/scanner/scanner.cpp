@@ -119,6 +119,7 @@ void SkipComment(Context& ctx) {
       ReadDirective(ctx, source.LookAhead);
     } while (source.LookAhead == ',');
   }
+  SkipAheadTo(ctx, '}');
   char consumed;
   do {
     FailAtEndOfInput(ctx);

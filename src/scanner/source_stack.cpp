@@ -1,5 +1,7 @@
 #include "scanner/source_stack.h"
 
+#include <cstring>
+
 #include "diagnostics/report.h"
 #include "driver/context.h"
 #include "platform/files.h"
@@ -7,7 +9,7 @@
 namespace q7 {
 
 void OpenSource(Context& ctx, const std::string& name) {
-  auto bytes = platform::ReadFileBytes(name);
+  auto bytes = platform::ReadFileBytes(name, &ctx.Listings);
   if (!bytes) FatalAt(ctx.CurrentSource.get(), "can'nt open text");
   auto file = std::make_unique<SourceFile>();
   file->Name = name;
@@ -48,6 +50,32 @@ char NextChar(Context& ctx) {
   }
   src.Column = static_cast<uint16_t>(src.Column + 1);
   return result;
+}
+
+void SkipAheadTo(Context& ctx, char stop) {
+  SourceFile& src = *ctx.CurrentSource;
+  if (src.LookAhead == stop || src.LookAhead == EndOfInput || src.readPos >= src.text.size()) return;
+  const uint8_t* begin = src.text.data() + src.readPos;
+  const uint8_t* end = src.text.data() + src.text.size();
+  auto* at = static_cast<const uint8_t*>(std::memchr(begin, stop, static_cast<std::size_t>(end - begin)));
+  // Past the stop there must be a character or an end mark for NextChar to
+  // take it without a report, and no end of input may come first.
+  if (!at || at + 1 == end || std::memchr(begin, EndOfInput, static_cast<std::size_t>(at - begin))) return;
+  // Every character from begin to the stop becomes the look-ahead once.
+  uint16_t column = src.Column;
+  uint16_t line = src.Line;
+  const uint8_t* lineStart = nullptr;
+  for (const uint8_t* p = begin; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(at - p))));
+       ++p) {
+    line = static_cast<uint16_t>(line + 1);
+    lineStart = p;
+  }
+  if (lineStart) column = static_cast<uint16_t>(at - lineStart + 1);
+  else column = static_cast<uint16_t>(column + (at - begin + 1));
+  src.Line = line;
+  src.Column = column;
+  src.LookAhead = static_cast<char>(*at);
+  src.readPos = static_cast<std::size_t>(at - src.text.data()) + 1;
 }
 
 char CaseFold(const Context& ctx, char c) {

@@ -36,6 +36,10 @@ void OpenSource(Context& ctx, const std::string& name);
 void CloseSource(Context& ctx);
 // Consumes and returns the look-ahead character.
 char NextChar(Context& ctx);
+// Moves the look-ahead on to the next stop character of the file, counting
+// lines and columns as NextChar does, when it comes before any end of input
+// and is not the file's last character; otherwise changes nothing.
+void SkipAheadTo(Context& ctx, char stop);
 char CaseFold(const Context& ctx, char c);
 void UngetToken(Context& ctx);
 

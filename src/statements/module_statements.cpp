@@ -35,7 +35,7 @@ void HandleUse(Context& ctx) {
     ExpectIdentifier(ctx);
     std::string name = ctx.token.Text;
     if (ctx.Symbols->Lookup(name)) Fatal(ctx, "identifier allready defined");
-    std::string path = SearchFile(name + ".Q7", ctx.ModulePath);
+    std::string path = SearchFile(name + ".Q7", ctx.ModulePath, &ctx.Listings);
     if (!path.empty()) {
       // The used file sets its own target kind and visibility; the file
       // that uses it keeps what it is, and the marks of the buckets it

@@ -29,11 +29,7 @@ void PatchForwardReferences(Context& ctx, const Symbol& symbol) {
 }
 
 void PatchTouchedForwardReferences(Context& ctx) {
-  const SymbolTable& table = *ctx.Symbols;
-  for (std::size_t bucket = 0; bucket < table.Buckets.size(); ++bucket) {
-    if (!table.TouchedBuckets.test(bucket)) continue;
-    for (const Symbol* s = table.Buckets[bucket].get(); s; s = s->Chain.get()) PatchForwardReferences(ctx, *s);
-  }
+  ctx.Symbols->ForEachUnsettledInTouchedBuckets([&ctx](const Symbol& s) { PatchForwardReferences(ctx, s); });
 }
 
 void ResolveBodyAddresses(Context& ctx, const Symbol& routine, uint16_t copyStart) {

@@ -30,18 +30,17 @@ void AddConstant(Context& ctx, std::string name, const Token& value) {
   auto constant = std::make_unique<NamedConstant>(ctx.Heap, Capped(std::move(name)), value);
   constant->Chain = std::move(ctx.Constants);
   ctx.Constants = std::move(constant);
+  ctx.ConstantsByName[ctx.Constants->Ident.str()] = ctx.Constants.get();
 }
 
 void ExpandConstant(Context& ctx, Token& token) {
-  for (const NamedConstant* c = ctx.Constants.get(); c; c = c->Chain.get()) {
-    if (c->Ident == token.Text) {
-      token.Text = c->Text.str();
-      token.Class = c->Class;
-      token.KeywordIndex = c->KeywordIndex;
-      token.Number = c->Number;
-      return;
-    }
-  }
+  auto found = ctx.ConstantsByName.find(token.Text);
+  if (found == ctx.ConstantsByName.end()) return;
+  const NamedConstant& c = *found->second;
+  token.Text = c.Text.str();
+  token.Class = c.Class;
+  token.KeywordIndex = c.KeywordIndex;
+  token.Number = c.Number;
 }
 
 }  // namespace q7

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/heap_string.h"
 #include "scanner/token.h"
@@ -48,6 +49,9 @@ struct NamedConstant {
   std::unique_ptr<NamedConstant> Chain;  // the next older constant
   HeldBytes held;
 };
+
+// The newest constant of each name, so a token is not compared with them all.
+using ConstantIndex = std::unordered_map<std::string_view, const NamedConstant*>;
 
 // Puts a constant first in ctx.Constants.
 void AddConstant(Context& ctx, std::string name, const Token& value);

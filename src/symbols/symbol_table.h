@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/heap_string.h"
@@ -13,6 +14,8 @@ namespace q7 {
 
 struct Context;
 struct Symbol;
+
+uint8_t HashName(std::string_view name);
 
 // A call site whose displacement waits for its target: the address just past
 // the 16-bit displacement of an E8 call.
@@ -69,14 +72,37 @@ class SymbolTable {
   void CheckUnresolved();
   void ResetLibraryVisibility();
   void Clear();
+  // Visits each Symbol of a touched bucket whose references may still need
+  // patching. One that has its final address (code of its own placed, an
+  // address set) is visited once more and then no longer: no reference is
+  // added to it later, so patching it again would write the same bytes.
+  template <typename Visit>
+  void ForEachUnsettledInTouchedBuckets(Visit visit);
 
   std::bitset<256> TouchedBuckets;
   std::array<std::unique_ptr<Symbol>, 256> Buckets;
 
  private:
+  static bool Settled(const Symbol& s) { return s.HasCode == 0 && s.Address != 0; }
+
   Context& ctx_;
+  // Beside the buckets, whose order the reports follow: every name's
+  // Symbols, oldest first, so a lookup does not walk a long chain.
+  std::unordered_map<std::string_view, std::vector<Symbol*>> byName_;
+  // The Symbols not yet known to be settled, oldest first; the only ones
+  // that can be unresolved or wait for patching.
+  std::vector<Symbol*> unsettled_;
 };
 
-uint8_t HashName(std::string_view name);
+template <typename Visit>
+void SymbolTable::ForEachUnsettledInTouchedBuckets(Visit visit) {
+  std::size_t kept = 0;
+  for (Symbol* s : unsettled_) {
+    bool touched = TouchedBuckets.test(HashName(s->Ident.str()));
+    if (touched) visit(*s);
+    if (!touched || !Settled(*s)) unsettled_[kept++] = s;
+  }
+  unsettled_.resize(kept);
+}
 
 }  // namespace q7
