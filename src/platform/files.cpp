@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_reader.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,31 +91,6 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Reads the whole file in as few read() calls as it takes.
-std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  std::vector<uint8_t> bytes;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  for (;;) {
-    // Room for one byte more shows the end without another call on a file that grew.
-    if (done == bytes.size()) bytes.resize(bytes.size() + 65536);
-    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
-  return bytes;
-}
-
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryListings* listings) {
@@ -131,9 +108,20 @@ bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listin
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, DirectoryListings* listings) {
-  auto path = ResolveDosPath(dosPath, listings);
-  if (!path || !IsRegular(*path)) return std::nullopt;
-  return ReadWhole(*path);
+  auto reader = FileReader::Open(dosPath, listings);
+  if (!reader) return std::nullopt;
+  // Room for a byte more than the size lets the read after it find the end.
+  std::vector<uint8_t> bytes(reader->SizeAtOpen() + 1);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+    auto n = reader->Read(bytes.data() + done, bytes.size() - done);
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    done += *n;
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes) {

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_reader.h"
 #include "platform/heap_meter.h"
 
 namespace q7 {
@@ -20,13 +22,20 @@ struct SourceFile {
   uint16_t Column = 0;
   bool UngetPending = false;
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
-  std::vector<uint8_t> text;  // the whole file
-  std::size_t readPos = 0;    // next byte after LookAhead
+  std::vector<uint8_t> text;  // the piece of the file read last (all of a short file)
+  std::size_t readPos = 0;    // in text: the next byte after LookAhead
+  std::optional<platform::FileReader> rest;  // while more of the file may follow
+  bool readFailed = false;
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 
-  // Nothing left after LookAhead: physical end, or a 1Ah byte next.
-  bool AtEnd() const { return readPos >= text.size() || text[readPos] == 0x1A; }
+  // Nothing left after LookAhead: physical end, or a 1Ah byte next. Reads
+  // the next piece of the file when the last one is used up.
+  bool AtEnd() { return (readPos >= text.size() && !ReadOn()) || text[readPos] == 0x1A; }
+  // Nothing more is taken from the file.
+  void Finish();
+  // Replaces the used-up piece by the next one; false at the end of the file.
+  bool ReadOn();
 };
 
 // Opens and pushes the file; "can'nt open text" at the includer's position
@@ -36,9 +45,9 @@ void OpenSource(Context& ctx, const std::string& name);
 void CloseSource(Context& ctx);
 // Consumes and returns the look-ahead character.
 char NextChar(Context& ctx);
-// Moves the look-ahead on to the next stop character of the file, counting
-// lines and columns as NextChar does, when it comes before any end of input
-// and is not the file's last character; otherwise changes nothing.
+// Moves the look-ahead on towards the next stop character of the file,
+// counting lines and columns as NextChar does, up to the stop or to an end
+// of input, which it leaves for NextChar to meet.
 void SkipAheadTo(Context& ctx, char stop);
 char CaseFold(const Context& ctx, char c);
 void UngetToken(Context& ctx);
