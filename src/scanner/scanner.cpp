@@ -22,6 +22,23 @@ bool ContinuesWord(char c) {
   return cls == ccLetter || cls == ccDigit;
 }
 
+std::array<bool, 256> RunOf(CharClass a, CharClass b) {
+  std::array<bool, 256> run{};
+  for (int c = 0; c < 256; ++c) run[c] = ClassOf(static_cast<char>(c)) == a || ClassOf(static_cast<char>(c)) == b;
+  return run;
+}
+
+// Runs of these are taken from memory in one go rather than a character at a time.
+const std::array<bool, 256> kWordRun = RunOf(ccLetter, ccDigit);
+const std::array<bool, 256> kBlankRun = RunOf(ccBlank, ccBlank);
+
+void SkipBlanks(Context& ctx) {
+  while (ClassOf(ctx.CurrentSource->LookAhead) == ccBlank) {
+    TakeRun(ctx, kBlankRun);
+    NextChar(ctx);
+  }
+}
+
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Only these lower-case letters after a leading 0 choose a radix.
@@ -54,7 +71,10 @@ void ClassifyWord(Context& ctx, Token& token) {
 }
 
 void ScanIdentifier(Context& ctx, Token& token) {
-  while (ContinuesWord(ctx.CurrentSource->LookAhead)) AppendCapped(token.Text, CaseFold(ctx, NextChar(ctx)));
+  while (ContinuesWord(ctx.CurrentSource->LookAhead)) {
+    for (char c : TakeRun(ctx, kWordRun)) AppendCapped(token.Text, CaseFold(ctx, c));
+    AppendCapped(token.Text, CaseFold(ctx, NextChar(ctx)));
+  }
   ClassifyWord(ctx, token);
 }
 
@@ -119,7 +139,7 @@ void SkipComment(Context& ctx) {
       ReadDirective(ctx, source.LookAhead);
     } while (source.LookAhead == ',');
   }
-  SkipAheadTo(ctx, '}');
+  if (SkipPast(ctx, '}')) return;
   char consumed;
   do {
     FailAtEndOfInput(ctx);
@@ -141,7 +161,7 @@ void NextToken(Context& ctx) {
     token.Class = tkNone;
     token.KeywordIndex = 0;
     token.Text.clear();
-    while (ClassOf(source.LookAhead) == ccBlank) NextChar(ctx);
+    SkipBlanks(ctx);
     switch (ClassOf(source.LookAhead)) {
       case ccEnd:
         token.Class = tkEnd;  // not consumed: every later call ends here too

@@ -32,6 +32,8 @@ bool SourceFile::ReadOn() {
   if (got < text.size()) rest.reset();
   text.resize(got);
   readPos = 0;
+  const void* mark = std::memchr(text.data(), EndOfInput, text.size());
+  endMarkPos = mark ? static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - text.data()) : text.size();
   return got > 0;
 }
 
@@ -83,30 +85,66 @@ char NextChar(Context& ctx) {
   return result;
 }
 
-void SkipAheadTo(Context& ctx, char stop) {
+namespace {
+
+// Each character of [from, to) has become the look-ahead in turn: count
+// lines and columns as NextChar does for each.
+void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
+  const uint8_t* lastLineFeed = nullptr;
+  uint16_t line = src.Line;
+  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
+       ++p) {
+    line = static_cast<uint16_t>(line + 1);
+    lastLineFeed = p;
+  }
+  src.Line = line;
+  src.Column = lastLineFeed ? static_cast<uint16_t>(to - lastLineFeed)
+                            : static_cast<uint16_t>(src.Column + (to - from));
+}
+
+}  // namespace
+
+bool SkipPast(Context& ctx, char stop) {
   SourceFile& src = *ctx.CurrentSource;
-  while (src.LookAhead != stop && src.LookAhead != EndOfInput) {
-    if (src.readPos >= src.text.size() && !src.ReadOn()) return;  // NextChar reports a failed read
+  while (src.LookAhead != EndOfInput) {
+    if (src.readPos >= src.text.size() && !src.ReadOn()) return false;  // NextChar reports a failed read
     const uint8_t* begin = src.text.data() + src.readPos;
     const uint8_t* end = src.text.data() + src.text.size();
-    auto* at = static_cast<const uint8_t*>(std::memchr(begin, stop, static_cast<std::size_t>(end - begin)));
-    // Each character from begin to the stop (or to the end of the piece)
-    // becomes the look-ahead once; an end of input on the way is left to NextChar.
-    const uint8_t* last = at ? at : end - 1;
-    if (std::memchr(begin, EndOfInput, static_cast<std::size_t>(last - begin + 1))) return;
-    const uint8_t* lastLineFeed = nullptr;
-    uint16_t line = src.Line;
-    for (const uint8_t* p = begin;
-         (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(last + 1 - p)))); ++p) {
-      line = static_cast<uint16_t>(line + 1);
-      lastLineFeed = p;
+    const uint8_t* endMark = src.text.data() + src.endMarkPos;
+    // Each character from begin to the one after the stop (or to the end of
+    // the piece) becomes the look-ahead once; an end of input on the way, or
+    // a stop that ends the piece, is left to NextChar.
+    const uint8_t* last = begin;  // when the look-ahead is the stop
+    bool takesStop = true;
+    if (src.LookAhead != stop) {
+      auto* at = static_cast<const uint8_t*>(std::memchr(begin, stop, static_cast<std::size_t>(end - begin)));
+      takesStop = at && at + 1 < end;
+      last = takesStop ? at + 1 : end - 1;
     }
-    src.Line = line;
-    src.Column = lastLineFeed ? static_cast<uint16_t>(last - lastLineFeed + 1)
-                              : static_cast<uint16_t>(src.Column + (last - begin + 1));
+    if (last >= endMark) return false;
+    CountLoaded(src, begin, last + 1);
     src.LookAhead = static_cast<char>(*last);
     src.readPos = static_cast<std::size_t>(last - src.text.data()) + 1;
+    if (takesStop) return true;
   }
+  return false;
+}
+
+std::string_view TakeRun(Context& ctx, const std::array<bool, 256>& inRun) {
+  SourceFile& src = *ctx.CurrentSource;
+  if (src.readPos == 0 || src.readPos > src.text.size()) return {};
+  const uint8_t* first = src.text.data() + src.readPos - 1;  // the look-ahead, unless a piece began since
+  if (static_cast<char>(*first) != src.LookAhead || !inRun[*first]) return {};
+  const uint8_t* end = src.text.data() + src.text.size();
+  const uint8_t* after = src.text.data() + src.readPos;
+  while (after < end && inRun[*after]) ++after;
+  // The run's last character stays as the look-ahead.
+  const uint8_t* last = after - 1;
+  if (last == first) return {};
+  CountLoaded(src, first + 1, last + 1);
+  src.LookAhead = static_cast<char>(*last);
+  src.readPos = static_cast<std::size_t>(after - src.text.data());
+  return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }
 
 char CaseFold(const Context& ctx, char c) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_reader.h"
@@ -24,6 +26,7 @@ struct SourceFile {
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
   std::vector<uint8_t> text;  // the piece of the file read last (all of a short file)
   std::size_t readPos = 0;    // in text: the next byte after LookAhead
+  std::size_t endMarkPos = 0;  // in text: the first 1Ah, else its size
   std::optional<platform::FileReader> rest;  // while more of the file may follow
   bool readFailed = false;
   std::unique_ptr<SourceFile> Previous;
@@ -45,10 +48,17 @@ void OpenSource(Context& ctx, const std::string& name);
 void CloseSource(Context& ctx);
 // Consumes and returns the look-ahead character.
 char NextChar(Context& ctx);
-// Moves the look-ahead on towards the next stop character of the file,
-// counting lines and columns as NextChar does, up to the stop or to an end
-// of input, which it leaves for NextChar to meet.
-void SkipAheadTo(Context& ctx, char stop);
+// Takes characters up to and including the next stop character, counting
+// lines and columns as NextChar does, and returns true; stops short, with
+// false, where NextChar has to take over: before an end of input or a stop
+// that is the file's last character.
+bool SkipPast(Context& ctx, char stop);
+// Takes the look-ahead and the characters after it in the piece in memory
+// while the next one is in the run, except the last of them, which becomes
+// the look-ahead for NextChar to take; counts lines and columns as NextChar
+// does. Returns the characters taken (none when there is nothing to gain).
+// The look-ahead must be in the run; 1Ah must not be.
+std::string_view TakeRun(Context& ctx, const std::array<bool, 256>& inRun);
 char CaseFold(const Context& ctx, char c);
 void UngetToken(Context& ctx);
 

@@ -27,6 +27,8 @@ struct Token {
 inline void AppendCapped(std::string& text, char c) {
   if (text.size() < kMaxStringLength) text.push_back(c);
 }
+// True when the text is exactly the one character c.
+inline bool IsSingle(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
 inline std::string Capped(std::string text) {
   if (text.size() > kMaxStringLength) text.resize(kMaxStringLength);
   return text;

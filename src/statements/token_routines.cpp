@@ -13,12 +13,12 @@ void ExpectKeyword(Context& ctx, uint8_t keyword) {
 
 void ExpectChar(Context& ctx, char ch) {
   NextToken(ctx);
-  if (ctx.token.Text != std::string(1, ch)) Fatal(ctx, std::string(1, ch) + " expected");
+  if (!IsSingle(ctx.token.Text, ch)) Fatal(ctx, std::string(1, ch) + " expected");
 }
 
 bool AcceptChar(Context& ctx, char ch) {
   NextToken(ctx);
-  if (ctx.token.Text == std::string(1, ch)) {
+  if (IsSingle(ctx.token.Text, ch)) {
     NextToken(ctx);
     return true;
   }
