@@ -92,27 +92,26 @@ void ReportLargestProgram(const fs::path& dir, const std::string& runCompiler) {
                   bench::Milliseconds(wc.ours.seconds), "wc -l", bench::Milliseconds(wc.peer.seconds),
                   bench::Format("%.2fx", ratio), "<= 2x", Yes(ratio <= 2.0));
 
-  bench::RunProcess({runCompiler, "big.q7"}, dir);
+  bench::MedianRun(1, {runCompiler, "big.q7"}, dir);  // the target the runs removed
   const std::vector<uint8_t> image = ReadBytes(target);
   std::string failure;
   if (!bench::WriteRoundTrippedSource(image, dir, "big.asm", failure)) {
     std::fprintf(stderr, "bench: NASM round trip: %s\n", failure.c_str());
     std::exit(1);
   }
-  auto nasm = bench::MedianPair(9, {runCompiler, "big.q7"}, {"nasm", "-f", "bin", "-o", "big.bin", "big.asm"},
-                                dir, removeTarget);
+  auto nasm = bench::MedianRun(9, {"nasm", "-f", "bin", "-o", "big.bin", "big.asm"}, dir);
   if (ReadBytes(dir / "big.bin") != image) {
     std::fprintf(stderr, "bench: NASM made other bytes than the compiler\n");
     std::exit(1);
   }
-  double faster = nasm.peer.seconds / nasm.ours.seconds;
+  double faster = nasm.seconds / wc.ours.seconds;
   bench::PrintRow(bench::Format("same %.0f bytes of machine code, byte for byte", image.size()),
-                  bench::Milliseconds(nasm.ours.seconds), "nasm (source through ndisasm)",
-                  bench::Milliseconds(nasm.peer.seconds), bench::Format("%.0fx faster", faster), ">= 50x faster",
+                  bench::Milliseconds(wc.ours.seconds), "nasm (source through ndisasm)",
+                  bench::Milliseconds(nasm.seconds), bench::Format("%.0fx faster", faster), ">= 50x faster",
                   Yes(faster >= 50));
   bench::PrintRow("peak memory, same program", std::to_string(wc.ours.peakKiB) + " KiB", "nasm",
-                  std::to_string(nasm.peer.peakKiB) + " KiB",
-                  bench::Format("%.2fx", static_cast<double>(wc.ours.peakKiB) / nasm.peer.peakKiB), "-", "-");
+                  std::to_string(nasm.peakKiB) + " KiB",
+                  bench::Format("%.2fx", static_cast<double>(wc.ours.peakKiB) / nasm.peakKiB), "-", "-");
 }
 
 void ReportComments(const fs::path& dir, const std::string& runCompiler) {
@@ -134,8 +133,8 @@ void WritePlotData(const fs::path& dir, const std::string& runCompiler, const fs
     const std::string source = bench::ProgramOfSubroutines(subroutines);
     bench::WriteText(dir / "prog.q7", source);
     double inProcess = InProcessSeconds(dir / "prog.q7", 9);
-    auto whole = bench::MedianPair(9, {runCompiler, "prog.q7"}, {"true"}, dir);
-    out << source.size() / 1e3 << "\t" << inProcess * 1e3 << "\t" << whole.ours.seconds * 1e3 << "\n";
+    auto whole = bench::MedianRun(9, {runCompiler, "prog.q7"}, dir, [&] { fs::remove(dir / "prog.COM"); });
+    out << source.size() / 1e3 << "\t" << inProcess * 1e3 << "\t" << whole.seconds * 1e3 << "\n";
   }
 }
 

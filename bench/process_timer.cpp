@@ -63,6 +63,16 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::filesyste
   return run;
 }
 
+ProcessRun MedianRun(int runs, const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                     const std::function<void()>& prepare) {
+  std::vector<ProcessRun> all;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    all.push_back(Checked(argv, dir));
+  }
+  return Median(all);
+}
+
 PairMedians MedianPair(int runs, const std::vector<std::string>& ours, const std::vector<std::string>& peer,
                        const std::filesystem::path& dir, const std::function<void()>& prepare) {
   std::vector<ProcessRun> oursRuns, peerRuns;

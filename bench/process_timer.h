@@ -18,6 +18,11 @@ struct ProcessRun {
 // outputs to /dev/null.
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir);
 
+// The median of `runs` runs of one command; `prepare` runs before each,
+// outside the timing. A command that fails stops the benchmark.
+ProcessRun MedianRun(int runs, const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                     const std::function<void()>& prepare = [] {});
+
 // The medians of two commands run in turns, so that both see the same
 // state of the machine; `prepare` runs before each, outside the timing.
 // A command that fails stops the benchmark.
