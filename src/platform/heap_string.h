@@ -13,7 +13,10 @@ class HeapString {
   HeapString(HeapMeter& meter, std::string text) : text_(std::move(text)), held_(meter, text_.size() + 1) {}
   const std::string& str() const { return text_; }
   operator const std::string&() const { return text_; }
-  bool operator==(std::string_view other) const { return text_ == other; }
+  // Names mostly differ in their first character: look at it before the rest.
+  bool operator==(std::string_view other) const {
+    return text_.size() == other.size() && (other.empty() || (text_[0] == other[0] && text_ == other));
+  }
 
  private:
   std::string text_;

@@ -33,8 +33,9 @@ const std::array<bool, 256> kWordRun = RunOf(ccLetter, ccDigit);
 const std::array<bool, 256> kBlankRun = RunOf(ccBlank, ccBlank);
 
 void SkipBlanks(Context& ctx) {
-  while (ClassOf(ctx.CurrentSource->LookAhead) == ccBlank) {
-    TakeRun(ctx, kBlankRun);
+  const SourceFile& source = *ctx.CurrentSource;
+  while (ClassOf(source.LookAhead) == ccBlank) {
+    if (source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]]) TakeRun(ctx, kBlankRun);
     NextChar(ctx);
   }
 }
@@ -132,12 +133,18 @@ void ScanString(Context& ctx, Token& token) {
 // list of directives separated by ",".
 void SkipComment(Context& ctx) {
   const SourceFile& source = *ctx.CurrentSource;
-  NextChar(ctx);
-  if (source.LookAhead == '$') {
-    do {
-      NextChar(ctx);  // the "$" or the ","
-      ReadDirective(ctx, source.LookAhead);
-    } while (source.LookAhead == ',');
+  // A "{" that no "$" follows opens a plain comment: its brace is taken with
+  // the rest, and the loop below takes what is left, the brace included.
+  const bool plain = source.LookAhead == '{' && source.readPos < source.text.size() &&
+                     source.text[source.readPos] != '$';
+  if (!plain) {
+    NextChar(ctx);
+    if (source.LookAhead == '$') {
+      do {
+        NextChar(ctx);  // the "$" or the ","
+        ReadDirective(ctx, source.LookAhead);
+      } while (source.LookAhead == ',');
+    }
   }
   if (SkipPast(ctx, '}')) return;
   char consumed;

@@ -51,7 +51,7 @@ struct NamedConstant {
 };
 
 // The newest constant of each name, so a token is not compared with them all.
-using ConstantIndex = std::unordered_map<std::string_view, const NamedConstant*>;
+using ConstantIndex = std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash>;
 
 // Puts a constant first in ctx.Constants.
 void AddConstant(Context& ctx, std::string name, const Token& value);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,18 @@ struct Context;
 struct Symbol;
 
 uint8_t HashName(std::string_view name);
+
+// A hash of a whole name for the indexes by name: every identifier of a
+// source is looked up more than once, and most are short, which FNV-1a
+// hashes quickest; long ones go to the library's hash.
+struct WholeNameHash {
+  std::size_t operator()(std::string_view name) const {
+    if (name.size() > 16) return std::hash<std::string_view>{}(name);
+    std::size_t h = 14695981039346656037ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h;
+  }
+};
 
 // A call site whose displacement waits for its target: the address just past
 // the 16-bit displacement of an E8 call.
@@ -88,7 +101,7 @@ class SymbolTable {
   Context& ctx_;
   // Beside the buckets, whose order the reports follow: every name's
   // Symbols, oldest first, so a lookup does not walk a long chain.
-  std::unordered_map<std::string_view, std::vector<Symbol*>> byName_;
+  std::unordered_map<std::string_view, std::vector<Symbol*>, WholeNameHash> byName_;
   // The Symbols not yet known to be settled, oldest first; the only ones
   // that can be unresolved or wait for patching.
   std::vector<Symbol*> unsettled_;
