@@ -131,7 +131,7 @@ std::vector<uint8_t> CodeBuffer::Image() const {
 }
 
 bool CodeBuffer::WriteToFile(const std::string& name) const {
-  return platform::WriteFileAtomically(name, Image());
+  return platform::WriteFileAtomically(name, Image(), &ctx_.Listings);
 }
 
 }  // namespace q7

@@ -7,7 +7,8 @@
 namespace q7 {
 
 void WriteTarget(Context& ctx, const std::string& target, const std::string& source) {
-  if (platform::IsSameExistingFile(target, source)) FatalAt(nullptr, "cannot overwrite source " + target);
+  if (platform::IsSameExistingFile(target, source, &ctx.Listings))
+    FatalAt(nullptr, "cannot overwrite source " + target);
   if (!ctx.Code->WriteToFile(target)) {
     DiscardTarget(target, source);
     FatalAt(nullptr, "cannot write target " + target);

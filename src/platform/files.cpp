@@ -124,12 +124,12 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, Di
   return bytes;
 }
 
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes) {
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, DirectoryListings* listings) {
   std::string last;
-  auto dir = ResolveDirectory(dosPath, last);
+  auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
-  fs::path target = FindEntry(*dir, last, nullptr).value_or(*dir / last);
+  fs::path target = FindEntry(*dir, last, listings).value_or(*dir / last);
   std::string temporary = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
@@ -152,9 +152,10 @@ bool RemoveRegularFile(const std::string& dosPath) {
   return path && UnlinkIfRegular(*path);
 }
 
-bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath) {
-  auto first = ResolveDosPath(firstDosPath);
-  auto second = ResolveDosPath(secondDosPath);
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,
+                        DirectoryListings* listings) {
+  auto first = ResolveDosPath(firstDosPath, listings);
+  auto second = ResolveDosPath(secondDosPath, listings);
   if (!first || !second) return false;
   std::error_code ec;
   return fs::equivalent(*first, *second, ec) && !ec;

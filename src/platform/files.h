@@ -27,13 +27,15 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath,
 // Writes the bytes to a temporary file in the target's directory and renames
 // it over the target. On any failure the temporary file is removed, no stale
 // target is left behind, and false is returned.
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes);
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes,
+                         DirectoryListings* listings = nullptr);
 
 // Removes the regular file the path names, looked up as above; false when
 // there is none (a directory is never removed).
 bool RemoveRegularFile(const std::string& dosPath);
 
 // True when both paths name one existing file (also through links).
-bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath);
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,
+                        DirectoryListings* listings = nullptr);
 
 }  // namespace q7::platform
