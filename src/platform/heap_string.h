@@ -13,9 +13,13 @@ class HeapString {
   HeapString(HeapMeter& meter, std::string text) : text_(std::move(text)), held_(meter, text_.size() + 1) {}
   const std::string& str() const { return text_; }
   operator const std::string&() const { return text_; }
-  // Names mostly differ in their first character: look at it before the rest.
+  // Names are short and mostly differ early: a plain loop beats a call.
   bool operator==(std::string_view other) const {
-    return text_.size() == other.size() && (other.empty() || (text_[0] == other[0] && text_ == other));
+    if (text_.size() != other.size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+      if (text_[i] != other[i]) return false;
+    }
+    return true;
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "scanner/scanner.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -73,7 +74,12 @@ void ClassifyWord(Context& ctx, Token& token) {
 
 void ScanIdentifier(Context& ctx, Token& token) {
   while (ContinuesWord(ctx.CurrentSource->LookAhead)) {
-    for (char c : TakeRun(ctx, kWordRun)) AppendCapped(token.Text, CaseFold(ctx, c));
+    const std::string_view run = TakeRun(ctx, kWordRun);
+    if (ctx.options.C) {
+      for (char c : run) AppendCapped(token.Text, CaseFold(ctx, c));
+    } else {
+      token.Text.append(run.substr(0, kMaxStringLength - std::min(kMaxStringLength, token.Text.size())));
+    }
     AppendCapped(token.Text, CaseFold(ctx, NextChar(ctx)));
   }
   ClassifyWord(ctx, token);
