@@ -72,7 +72,7 @@ void ReportDoubling(const fs::path& root, const Doubling& d) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     d.write(dir, d.count << half);
-    seconds[half] = InProcessSeconds(dir / "prog.q7", 9);
+    seconds[half] = InProcessSeconds(dir / "prog.q7", 15);
   }
   double ratio = seconds[1] / seconds[0];
   bench::PrintRow(std::string("doubling: ") + d.figure, bench::Milliseconds(seconds[1]) + " at " +
@@ -117,7 +117,7 @@ void ReportLargestProgram(const fs::path& dir, const std::string& runCompiler) {
 void ReportComments(const fs::path& dir, const std::string& runCompiler) {
   const std::string source = bench::ProgramOfComments(50'000'000);
   bench::WriteText(dir / "comments.q7", source);
-  auto cat = bench::MedianPair(9, {runCompiler, "comments.q7"}, {"cat", "comments.q7"}, dir);
+  auto cat = bench::MedianPair(15, {runCompiler, "comments.q7"}, {"cat", "comments.q7"}, dir);
   double ratio = cat.ours.seconds / cat.peer.seconds;
   bench::PrintRow(bench::Format("%.0f MB of comments, start to finish", source.size() / 1e6),
                   bench::Milliseconds(cat.ours.seconds), "cat", bench::Milliseconds(cat.peer.seconds),

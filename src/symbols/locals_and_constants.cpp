@@ -30,12 +30,16 @@ void AddConstant(Context& ctx, std::string name, const Token& value) {
   auto constant = std::make_unique<NamedConstant>(ctx.Heap, Capped(std::move(name)), value);
   constant->Chain = std::move(ctx.Constants);
   ctx.Constants = std::move(constant);
-  ctx.ConstantsByName[ctx.Constants->Ident.str()] = ctx.Constants.get();
+  const std::string& ident = ctx.Constants->Ident.str();
+  ctx.ConstantsByName.byName[ident] = ctx.Constants.get();
+  ctx.ConstantsByName.lengths.set(ident.size());
 }
 
 void ExpandConstant(Context& ctx, Token& token) {
-  auto found = ctx.ConstantsByName.find(token.Text);
-  if (found == ctx.ConstantsByName.end()) return;
+  const ConstantIndex& index = ctx.ConstantsByName;
+  if (token.Text.size() >= index.lengths.size() || !index.lengths.test(token.Text.size())) return;
+  auto found = index.byName.find(token.Text);
+  if (found == index.byName.end()) return;
   const NamedConstant& c = *found->second;
   token.Text = c.Text.str();
   token.Class = c.Class;

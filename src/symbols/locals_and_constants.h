@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <bitset>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,8 +51,12 @@ struct NamedConstant {
   HeldBytes held;
 };
 
-// The newest constant of each name, so a token is not compared with them all.
-using ConstantIndex = std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash>;
+// The newest constant of each name, so a token is not compared with them
+// all; the lengths of the names let most tokens pass without a look.
+struct ConstantIndex {
+  std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash> byName;
+  std::bitset<kMaxStringLength + 1> lengths;
+};
 
 // Puts a constant first in ctx.Constants.
 void AddConstant(Context& ctx, std::string name, const Token& value);
