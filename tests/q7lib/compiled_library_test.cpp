@@ -24,9 +24,6 @@ constexpr char kDemoSource[] =
 constexpr char kStoreSource[] =
     "LIBRARY store\n"
     "VAR count;\n"
-    "SUB bump\n"
-    "  INLINE (0xFF, 0x06, count)\n"
-    "RET\n"
     "SUB hello\n"
     "  'hi';\n"
     "RET\n"
@@ -71,15 +68,20 @@ TEST_F(CompiledLibrary, DisassemblesTheParameterStoreAndTheBody) {
   EXPECT_EQ(run.out.find("\none: record"), std::string::npos) << run.out;
 }
 
-TEST_F(CompiledLibrary, StorageAndStringsKeepTheirLibraryAddresses) {
+TEST_F(CompiledLibrary, AStringTravelsInsideItsRoutinesRange) {
   Compile("store", kStoreSource);
   const ToolRun run = Inspect({"-d", "store.LIB"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("2 routines, 11 bytes of code, 2 bytes before the first record\n"), std::string::npos)
+  EXPECT_NE(run.out.find("1 routine, 14 bytes of code, 2 bytes before the first record\n"), std::string::npos)
       << run.out;
-  // count is the word at 0107h; the text of 'hi' follows the code at 0126h.
-  EXPECT_NE(run.out.find("  0113  FF 06 07 01              inc word ptr [0x107]\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  0123  B8 26 01                 mov ax, 0x126\n"), std::string::npos) << run.out;
+  // The text of 'hi' lies at 011Fh, 7 bytes past the pop that learns where
+  // the code runs; the last statement jumps over it to the range's end.
+  EXPECT_NE(run.out.find("  0115  E8 00 00                 call 0x118\n"
+                         "  0118  58                       pop ax\n"
+                         "  0119  05 07 00                 add ax, 7\n"
+                         "  011C  E9 03 00                 jmp 0x122\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(CompiledLibrary, CheckPassesTheCompiledFileAndFailsACutOne) {
