@@ -161,8 +161,8 @@ void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
 void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   if (addressFlag) {
     // A routine still carrying its own code has no address yet.
-    if (symbol.Kind == kwSub && symbol.HasCode) Fatal(ctx, "illegal operation");
     if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "takes the address of " + symbol.Ident.str());
+    if (symbol.Kind == kwSub && symbol.HasCode) Fatal(ctx, "illegal operation");
     if (IsUndefinedSubroutine(symbol)) EmitLoadPendingAddress(ctx, symbol);
     else EmitLoadConst(ctx, symbol.Address);
   } else if (symbol.Kind == kwSub) {
