@@ -1,11 +1,14 @@
 // The built compiler writes a library, and the built inspector reads it.
 #include <gtest/gtest.h>
 
+#include "q7lib/library_image.h"
 #include "q7lib/scratch_folder.h"
 
 namespace q7lib {
 namespace {
 
+using test::Hex;
+using test::LibraryImage;
 using test::RunTool;
 using test::ToolRun;
 
@@ -27,6 +30,17 @@ constexpr char kStoreSource[] =
     "SUB hello\n"
     "  'hi';\n"
     "RET\n"
+    "END\n";
+
+// Calls inside the library three deep, each level with a string and a copy
+// of t in its range.
+constexpr char kCallsSource[] =
+    "{$S 0}\n"
+    "LIBRARY calls\n"
+    "INLINE t (0xAA)\n"
+    "SUB star* t; 'x'; RET\n"
+    "SUB two* star; 'y'; star; RET\n"
+    "SUB four* two; two; t; RET\n"
     "END\n";
 
 class CompiledLibrary : public testing::Test {
@@ -130,6 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"a name without disassemble", {"x.LIB", "add"}, 2, "requires --disassemble"},
                     UsageCase{"linked without disassemble", {"--linked", "x.LIB"}, 2, "requires --disassemble"},
                     UsageCase{"missing file", {"none.LIB"}, 1, "q7lib: cannot read none.LIB"}));
+
+TEST_F(CompiledLibrary, CheckPassesCallsAndStringsAndFindsTheOldLayout) {
+  Compile("calls", kCallsSource);
+  ToolRun run = Inspect({"--check", "calls.LIB"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "calls.LIB: valid, 3 routines\n");
+
+  // A call of a copy that the statements before it run into.
+  LibraryImage old;
+  old.Routine("p", 1, 0, Hex("E8 00 00 8F 46 FE 83 ED 02 AA 83 C5 02 FF 66 FE"));
+  folder_.Write("old.LIB", old.Bytes());
+  run = Inspect({"--check", "old.LIB"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "old.LIB: 000Eh: error: routine p runs on into the bytes at 0111h\n"
+            "old.LIB: 1 error\n");
+}
 
 }  // namespace
 }  // namespace q7lib
