@@ -73,7 +73,7 @@ void CompileLibrary(Context& ctx) {
   ctx.stmt.DefaultVisibility = kPrivate;
   uint16_t startupPatch = EmitLibraryHeader(ctx);
   CompileStatements(ctx);
-  if (!ctx.PendingStrings.empty() || ctx.Code->CallCount() != 0) SkipToRangeEnd(ctx);
+  SkipPendingCode(ctx);
   PlacePendingCode(ctx);
   CloseLibraryRoutine(ctx);
   ctx.Symbols->ResetLibraryVisibility();

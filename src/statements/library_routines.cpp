@@ -27,6 +27,10 @@ void SkipToRangeEnd(Context& ctx) {
   ctx.stmt.RangeSkip = ctx.Code->Here();
 }
 
+void SkipPendingCode(Context& ctx) {
+  if (!ctx.PendingStrings.empty() || ctx.Code->CallCount() != 0) SkipToRangeEnd(ctx);
+}
+
 void CloseLibraryRoutine(Context& ctx) {
   Symbol* routine = ctx.stmt.OpenRoutine;
   if (routine == nullptr) return;

@@ -24,6 +24,8 @@ void EndLibraryRoutine(Context& ctx, Symbol& routine);
 // Before bytes that are not the routine's own code are emitted into an
 // open range: a jump from the last statement to the range's end, once.
 void SkipToRangeEnd(Context& ctx);
+// The same, when strings or copies are waiting to be placed.
+void SkipPendingCode(Context& ctx);
 
 // At the next name record or the end of the library: the jump lands at the
 // range's end, where a program's copy has its exit, and the routine turns

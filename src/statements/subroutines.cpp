@@ -132,7 +132,7 @@ void HandleRet(Context& ctx) {
   EmitSubExit(ctx);
   if (ctx.stmt.TargetKind == kTargetLibrary) {
     EndLibraryRoutine(ctx, *ctx.stmt.CurrentSub);
-    if (!ctx.PendingStrings.empty() || ctx.Code->CallCount() != 0) SkipToRangeEnd(ctx);
+    SkipPendingCode(ctx);
   }
   FlushStrings(ctx);
   ctx.Code->FlushLibraryCalls();
