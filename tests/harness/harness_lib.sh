@@ -10,6 +10,9 @@
 #   and exists, lets compiled cases use the project's compiled libraries.
 #   It names no module folder: a use of a library must find its .LIB and
 #   never its source.
+#   Companions of a compiled case: CASES/NAME.LIB.lib.q7 is compiled first
+#   (in a folder of its own) to LIB.LIB beside the case, and CASES/NAME.SRC.q7
+#   is copied there as SRC.q7, a source that the case uses in place.
 
 # The name of the file in the current folder that is $1 without regard to
 # case, or nothing.
@@ -25,6 +28,37 @@ find_ignoring_case() {
   return 1
 }
 
+# Compiles or copies the companions of case NAME into FOLDER (see above).
+build_companions() {
+  c_run=$1 c_cases=$2 c_name=$3 c_folder=$4
+  for c_source in "$c_cases/$c_name".*.q7; do
+    [ -f "$c_source" ] || continue
+    c_part=${c_source#"$c_cases/$c_name".}
+    case $c_part in
+      *.lib.q7)
+        c_lib=${c_part%.lib.q7}
+        mkdir -p "$c_folder/$c_lib.build" || return 1
+        cp "$c_source" "$c_folder/$c_lib.build/$c_lib.q7" || return 1
+        [ -f "$c_folder/q7x86.cfg" ] && cp "$c_folder/q7x86.cfg" "$c_folder/$c_lib.build/"
+        if ! (cd "$c_folder/$c_lib.build" && "$c_run" "$c_lib.q7" < /dev/null > compile.txt 2>&1); then
+          echo "compiling the companion $c_lib.q7 failed; the compiler said:" >&2
+          cat "$c_folder/$c_lib.build/compile.txt" >&2
+          return 1
+        fi
+        c_file=$(cd "$c_folder/$c_lib.build" && find_ignoring_case "$c_lib.LIB") || {
+          echo "compiling the companion $c_lib.q7 left no $c_lib.LIB" >&2
+          return 1
+        }
+        cp "$c_folder/$c_lib.build/$c_file" "$c_folder/$c_lib.LIB" || return 1
+        ;;
+      *)
+        cp "$c_source" "$c_folder/$c_part" || return 1
+        ;;
+    esac
+  done
+  return 0
+}
+
 build_case() {
   b_run=$1 b_nasm=$2 b_cases=$3 b_name=$4 b_folder=$5
   rm -rf "$b_folder" && mkdir -p "$b_folder" || return 1
@@ -33,6 +67,7 @@ build_case() {
     if [ -n "${LIBRARY_DIR:-}" ] && [ -d "$LIBRARY_DIR" ]; then
       printf 'library\r\n%s\r\n' "$LIBRARY_DIR" > "$b_folder/q7x86.cfg"
     fi
+    build_companions "$b_run" "$b_cases" "$b_name" "$b_folder" || return 1
     if ! (cd "$b_folder" && "$b_run" "$b_name.q7" < /dev/null > compile.txt 2>&1); then
       echo "compiling $b_name.q7 failed; the compiler said:" >&2
       cat "$b_folder/compile.txt" >&2
