@@ -13,6 +13,8 @@
 #   Companions of a compiled case: CASES/NAME.LIB.lib.q7 is compiled first
 #   (in a folder of its own) to LIB.LIB beside the case, and CASES/NAME.SRC.q7
 #   is copied there as SRC.q7, a source that the case uses in place.
+#   The files of the folder CASES/NAME.files, when there
+#   is one, are put beside the program: the files it reads.
 
 # The name of the file in the current folder that is $1 without regard to
 # case, or nothing.
@@ -91,7 +93,42 @@ build_case() {
     echo "case $b_name has no .q7, .asm or .com program" >&2
     return 1
   fi
+  if [ -d "$b_cases/$b_name.files" ]; then
+    cp -R "$b_cases/$b_name.files/." "$b_folder/" || return 1
+  fi
   return 0
+}
+
+# The program's arguments, CASES/NAME.args (one a line), as one line of
+# text: each argument after one blank, as DOS passes them in the command
+# tail. Nothing when the case has no arguments.
+case_tail() {
+  [ -f "$1/$2.args" ] || return 0
+  while IFS= read -r argument || [ -n "$argument" ]; do
+    printf ' %s' "$argument"
+  done < "$1/$2.args"
+}
+
+# Checks the files that the program must have written: each file of
+# CASES/NAME.after must be in FOLDER (its name without regard to case)
+# with the same bytes. Says what differs on stderr, naming the case LABEL
+# (default NAME); non-zero then.
+check_written_files() {
+  [ -d "$1/$2.after" ] || return 0
+  c_failed=0 c_label=${4:-$2}
+  for wanted in "$1/$2.after"/*; do
+    [ -f "$wanted" ] || continue
+    c_base=$(basename "$wanted")
+    if ! c_found=$(cd "$3" && find_ignoring_case "$c_base"); then
+      echo "FAIL $c_label: the program wrote no $c_base" >&2
+      c_failed=1
+    elif ! cmp -s "$wanted" "$3/$c_found"; then
+      show_difference "FAIL $c_label: the program wrote another $c_base" \
+        expected "$wanted" actual "$3/$c_found"
+      c_failed=1
+    fi
+  done
+  return $c_failed
 }
 
 # The names of the program cases in CASES: every NAME.out beside a program.
