@@ -55,13 +55,13 @@ std::vector<Instruction> Disassemble(const fs::path& image) {
     fields >> address >> hex;
     std::string text;
     std::getline(fields >> std::ws, text);
-    if (hex.empty()) continue;
     // A long instruction goes on in lines of the form "         -6F": bytes only.
-    if (address[0] == '-') {
+    if (!address.empty() && address[0] == '-' && !program.empty()) {
       program.back().hex += Upper(address.substr(1));
       program.back().text = AsBytes(program.back().hex);
       continue;
     }
+    if (hex.empty()) continue;
     program.push_back({Upper(hex), text});
   }
   return program;
