@@ -33,7 +33,7 @@ constexpr int kLargestProgram = 320;
 
 std::string Yes(bool met) { return met ? "yes" : "no"; }
 
-// One compilation in a fresh context, in this process, of dir/prog.q7.
+// One compilation of the file in a fresh context, in this process, from its folder.
 std::size_t CompileInProcess(const fs::path& file) {
   std::ostringstream warnings;
   q7::Context ctx(warnings);
@@ -86,7 +86,7 @@ void ReportLargestProgram(const fs::path& dir, const std::string& runCompiler) {
   bench::WriteText(dir / "big.q7", source);
   const fs::path target = dir / "big.COM";
   auto removeTarget = [&] { fs::remove(target); };
-  auto wc = bench::MedianPair(41, {runCompiler, "big.q7"}, {"wc", "-l", "big.q7"}, dir, removeTarget);
+  auto wc = bench::MedianPair(61, {runCompiler, "big.q7"}, {"wc", "-l", "big.q7"}, dir, removeTarget);
   double ratio = wc.ours.seconds / wc.peer.seconds;
   bench::PrintRow(bench::Format("start to finish, %.0f KB program, new target", source.size() / 1e3),
                   bench::Milliseconds(wc.ours.seconds), "wc -l", bench::Milliseconds(wc.peer.seconds),
@@ -99,7 +99,7 @@ void ReportLargestProgram(const fs::path& dir, const std::string& runCompiler) {
     std::fprintf(stderr, "bench: NASM round trip: %s\n", failure.c_str());
     std::exit(1);
   }
-  auto nasm = bench::MedianRun(9, {"nasm", "-f", "bin", "-o", "big.bin", "big.asm"}, dir);
+  auto nasm = bench::MedianRun(15, {"nasm", "-f", "bin", "-o", "big.bin", "big.asm"}, dir);
   if (ReadBytes(dir / "big.bin") != image) {
     std::fprintf(stderr, "bench: NASM made other bytes than the compiler\n");
     std::exit(1);
