@@ -43,6 +43,7 @@ inline constexpr uint8_t PushAX = 0x50;
 inline constexpr uint8_t PopAX = 0x58;
 inline constexpr uint8_t MovRegReg = 0x8B;   // mov r16, r/m16; ModRM C0 + 8*dest + source
 inline constexpr uint8_t NearJumpPrefix = 0x0F;
+inline constexpr uint8_t CallRel16 = 0xE8;   // call rel16
 inline constexpr uint8_t NearJump = 0xE9;    // jmp rel16
 inline constexpr uint8_t ShortJump = 0xEB;   // jmp rel8
 inline constexpr uint8_t Cld = 0xFC;         // goes through EmitStackOp, stored plainly

@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 #include "codegen/code_buffer.h"
-#include "symbols/forward_refs.h"
-#include "driver/context.h"
+#include "codegen/reference_patching.h"
 #include "symbols/symbol_table.h"
 
 namespace q7 {
@@ -50,7 +49,7 @@ void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
   EmitFrameOpen(frameBytes);
   const uint16_t bodyStart = current_;
   EmitBytes(routine.CodeBytes, size);
-  ResolveBodyAddresses(ctx_, routine, bodyStart);
+  ResolveBodyAddresses(*this, routine, bodyStart);
   EmitFrameClose(frameBytes);
   EmitHex(seq::JumpThroughReturnSlot);
   routine.HasCode = 0;  // from now on an ordinary subroutine at Address
@@ -63,7 +62,7 @@ void CodeBuffer::FlushLibraryCalls() {
     const LibraryCall call = calls_.back();
     Symbol& routine = *call.Routine;
     if (routine.HasCode != 0) PlaceRoutineCopy(routine, call.Size);
-    PatchWord(static_cast<uint16_t>(call.CallEnd - 2), static_cast<uint16_t>(routine.Address - call.CallEnd));
+    PatchRel16(call.CallEnd, routine.Address);
     calls_.pop_back();
   }
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/context.h"
+#include "parser/context.h"
 #include "platform/files.h"
 
 namespace q7 {

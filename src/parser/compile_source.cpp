@@ -1,0 +1,138 @@
+#include "parser/compile_source.h"
+
+#include "codegen/byte_sequences.h"
+#include "codegen/reference_patching.h"
+#include "diagnostics/report.h"
+#include "parser/context.h"
+#include "parser/expressions/expression_parser.h"
+#include "parser/expressions/string_pool.h"
+#include "scanner/scanner.h"
+#include "parser/statements/keyword_handlers.h"
+
+namespace q7 {
+namespace {
+
+// The .COM start-up: both stacks, then main. Returns the address just past
+// the displacement of the call or jump to main.
+uint16_t EmitStartup(Context& ctx) {
+  CodeBuffer& code = *ctx.Code;
+  uint16_t sp = static_cast<uint16_t>(0xFFF5 - ctx.options.R);
+  code.EmitStackOp(0xFC);  // cld
+  code.EmitStackOp(0x58);  // pop ax: the 0000h DOS leaves on the stack
+  code.EmitByte(0xBD);     // mov bp, 0FFF5h
+  code.EmitWord(0xFFF5);
+  code.EmitByte(0xBC);  // mov sp, FFF5h - $R
+  code.EmitWord(sp);
+  if (ctx.options.J) {
+    code.EmitStackOp(0x50);  // push ax: main returns to the PSP's INT 20h
+    code.EmitByte(0xE9);     // jmp main
+    code.EmitWord(0);
+    return code.Here();
+  }
+  code.EmitByte(0xE8);  // call main
+  code.EmitWord(0);
+  uint16_t patch = code.Here();
+  code.EmitHex(seq::TerminateProgram);
+  return patch;
+}
+
+// What ret places behind a subroutine; end may leave one open, and its
+// calls of routines with their own code must still reach a copy.
+void PlacePendingCode(Context& ctx) {
+  FlushStrings(ctx);
+  ctx.Code->FlushLibraryCalls();
+}
+
+uint16_t EmitLibraryHeader(Context& ctx) {
+  ctx.Code->EmitHex(seq::LibraryMagic);
+  ctx.Code->EmitWord(0);  // chain head
+  return ctx.Code->Here();
+}
+
+void CompileModule(Context& ctx) {
+  ctx.stmt.Target = TargetKind::Module;
+  ctx.stmt.DefaultVisibility = kPublic;
+  uint16_t startupPatch = EmitStartup(ctx);
+  CompileStatements(ctx);
+  PlacePendingCode(ctx);
+  Symbol* main = LookupGlobal(ctx, "main");
+  if (!main || main->Value == 0) Fatal(ctx.Report, "subroutine main must be defined");
+  ctx.Code->PatchRel16(startupPatch, main->Address);
+}
+
+void CompileLibrary(Context& ctx) {
+  ctx.stmt.Target = TargetKind::Library;
+  ctx.stmt.DefaultVisibility = kPrivate;
+  uint16_t startupPatch = EmitLibraryHeader(ctx);
+  CompileStatements(ctx);
+  PlacePendingCode(ctx);
+  ctx.Symbols->ResetLibraryVisibility();
+  ctx.Code->PatchWord(static_cast<uint16_t>(startupPatch - 2), ctx.stmt.ExportChain);
+}
+
+}  // namespace
+
+void InitStatements(Context& ctx) {
+  ctx.stmt = StatementState{};
+  ctx.CompiledFiles = std::make_unique<SymbolTable>(ctx.Heap, ctx.Report);
+}
+
+void CompileSourceFile(Context& ctx, const std::string& path) {
+  // Compiled file names are all public: any source sees them.
+  if (ctx.CompiledFiles->Lookup(path, kPublic)) return;
+  ctx.CompiledFiles->Define(path, kwModule, 0, kPublic);
+  OpenSource(ctx.Scan, path);
+  ctx.stmt.EndReached = false;
+  NextToken(ctx.Scan);
+  if (ctx.Scan.token.KeywordIndex == kwModule) {
+    CompileModule(ctx);
+  } else if (ctx.Scan.token.KeywordIndex == kwLibrary) {
+    CompileLibrary(ctx);
+  } else {
+    Fatal(ctx.Report, "module or library expected");
+  }
+  PatchTouchedForwardReferences(*ctx.Code, *ctx.Symbols);
+  ctx.Symbols->CheckUnresolved();
+  CloseSource(ctx.Scan);
+}
+
+CompiledImage CompileProgram(Context& ctx, const std::string& path, TargetKind& kind) {
+  // A used source gives the kind back as it ends or fails, so what is
+  // left here is always the main source's kind.
+  struct KindOnExit {
+    const Context& ctx;
+    TargetKind& kind;
+    ~KindOnExit() { kind = ctx.stmt.Target; }
+  } kindOnExit{ctx, kind};
+  CompileSourceFile(ctx, path);
+  return CompiledImage{ctx.Code->Image(), ctx.stmt.Target};
+}
+
+void CompileStatements(Context& ctx) {
+  UngetToken(ctx.Scan);
+  do {
+    NextToken(ctx.Scan);
+    const Token& token = ctx.Scan.token;
+    switch (token.Class) {
+      case tkIdent:
+      case tkNumber:
+      case tkString:
+        if (!ctx.stmt.CurrentSub) Fatal(ctx.Report, "syntax error");
+        CompileExpression(ctx);
+        break;
+      case tkKeyword:
+        KeywordHandlers[token.KeywordIndex](ctx);
+        break;
+      case tkDelimiter:
+        if (!token.Text.empty() && token.Text != ";") CompileExpression(ctx);
+        break;
+      case tkEnd:
+        // Without this the loop would wait for an end that never comes.
+        Fatal(ctx.Report, "unexpected end of file");
+      default:
+        Fatal(ctx.Report, "syntax error");
+    }
+  } while (!ctx.stmt.EndReached);
+}
+
+}  // namespace q7
