@@ -71,6 +71,16 @@ void CodeBuffer::EmitCallRel16(uint16_t target) {
   EmitWord(static_cast<uint16_t>(target - (current_ + 2)));
 }
 
+void CodeBuffer::EmitSubBp(int16_t n) {
+  if (FitsSignedByte(n)) {
+    EmitHex(seq::SubBpImm8);
+    EmitByte(static_cast<uint8_t>(n));
+  } else {
+    EmitHex(seq::SubBpImm16);
+    EmitWord(static_cast<uint16_t>(n));
+  }
+}
+
 uint16_t CodeBuffer::EmitCallPlaceholder() {
   EmitHex(seq::CallPlaceholder);
   return current_;
@@ -128,7 +138,7 @@ void CodeBuffer::PatchWord(uint16_t address, uint16_t w) {
 }
 
 void CodeBuffer::PatchRel16(uint16_t end, uint16_t target) {
-  PatchWord(static_cast<uint16_t>(end - 2), static_cast<uint16_t>(target - end));
+  PatchWordBefore(end, static_cast<uint16_t>(target - end));
 }
 
 uint8_t CodeBuffer::ByteAt(uint16_t address) const { return bytes_[IndexOf(address)]; }

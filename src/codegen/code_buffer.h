@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codegen/byte_sequences.h"
+#include "codegen/code_layout.h"
 #include "diagnostics/report.h"
 #include "platform/heap_meter.h"
 #include "scanner/options.h"
@@ -14,12 +15,6 @@
 namespace q7 {
 
 struct Symbol;
-
-// The program buffer runs from the .COM load address up to the last offset
-// of the segment; an inline body is collected from address 0.
-inline constexpr uint16_t kCodeBase = 0x100;
-inline constexpr uint16_t kCodeLimit = 0xFFFF;
-inline constexpr uint16_t kInlineScratchLimit = 1024;
 
 // A call of a routine that carries its own code, waiting for its copy.
 struct LibraryCall {
@@ -64,6 +59,8 @@ class CodeBuffer {
   void EmitBytes(const uint8_t* bytes, std::size_t count);
   // call rel16 to a known address.
   void EmitCallRel16(uint16_t target);
+  // sub bp, n: the byte form for -127..127, else the word form.
+  void EmitSubBp(int16_t n);
   // call rel16 whose displacement is patched later; returns the address
   // just past the displacement, the end that PatchRel16 takes.
   uint16_t EmitCallPlaceholder();
@@ -80,6 +77,8 @@ class CodeBuffer {
   uint8_t ByteAt(uint16_t address) const;
   // The rel16 displacement that ends just before end gets target - end.
   void PatchRel16(uint16_t end, uint16_t target);
+  // The word that ends just before end gets w.
+  void PatchWordBefore(uint16_t end, uint16_t w) { PatchWord(static_cast<uint16_t>(end - 2), w); }
 
   // Records Here as a jump target: no push/pop pair merges across it.
   uint16_t MarkLabel();

@@ -28,7 +28,7 @@ uint8_t Checked(uint8_t condition) {
 
 // The reach test: |d| <= 127 with d measured from the byte after the
 // opcode, so rel8 displacements from -128 to +126 are used.
-bool WithinShortReach(int16_t distance) { return distance >= -127 && distance <= 127; }
+bool WithinShortReach(int16_t distance) { return FitsSignedByte(distance); }
 
 }  // namespace
 

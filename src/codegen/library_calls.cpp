@@ -8,12 +8,6 @@
 #include "symbols/symbol_table.h"
 
 namespace q7 {
-namespace {
-
-// Frames of this size or more need the 16-bit immediate forms.
-constexpr uint16_t kLongFrame = 128;
-
-}  // namespace
 
 void CodeBuffer::AddLibraryCall(Symbol* routine, uint16_t size) {
   if (routine == nullptr) throw std::invalid_argument("library call without a routine");
@@ -22,7 +16,7 @@ void CodeBuffer::AddLibraryCall(Symbol* routine, uint16_t size) {
 
 // sub bp, n: the routine's parameters and its return-address slot.
 void CodeBuffer::EmitFrameOpen(uint16_t frameBytes) {
-  if (frameBytes < kLongFrame) {
+  if (FitsSignedByte(frameBytes)) {
     EmitHex(seq::SubBpImm8);
     EmitByte(static_cast<uint8_t>(frameBytes));
   } else {
@@ -33,7 +27,7 @@ void CodeBuffer::EmitFrameOpen(uint16_t frameBytes) {
 
 // add bp, n; the long form subtracts -n, as the subroutine exit does.
 void CodeBuffer::EmitFrameClose(uint16_t frameBytes) {
-  if (frameBytes < kLongFrame) {
+  if (FitsSignedByte(frameBytes)) {
     EmitHex(seq::AddBpImm8);
     EmitByte(static_cast<uint8_t>(frameBytes));
   } else {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "codegen/code_buffer.h"
 #include "diagnostics/report.h"
+#include "libraries/library_layout.h"
 #include "platform/file_search.h"
 #include "platform/files.h"
 #include "scanner/keyword_list.h"
@@ -12,10 +12,9 @@
 namespace q7 {
 namespace {
 
-constexpr std::size_t kMagicSize = 5;
-constexpr std::size_t kHeaderSize = 7;       // magic and chain head
-constexpr std::size_t kRecordHeaderSize = 5;  // link, 1Bh, priority, parameter bytes
-constexpr std::size_t kLargestImage = kCodeLimit - kCodeBase;
+using library_layout::kHeaderSize;
+using library_layout::kMagicSize;
+using library_layout::kRecordHeaderSize;
 
 uint16_t WordAt(const std::vector<uint8_t>& data, std::size_t at) {
   return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
@@ -28,7 +27,7 @@ uint16_t WordAt(const std::vector<uint8_t>& data, std::size_t at) {
 // last (end), so a damaged file can neither loop nor overrun.
 void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryImage& image) {
   const std::vector<uint8_t>& data = image.Data;  // file offset F is data[F - 5]
-  std::size_t record = WordAt(data, 0);           // the chain head, at file offset 5
+  std::size_t record = WordAt(data, library_layout::kChainHeadOffset - kMagicSize);
   std::size_t end = data.size();
   while (record != 0) {
     if (record < kHeaderSize || record + kRecordHeaderSize > end + kMagicSize) UnknownFormat(report);
@@ -62,8 +61,9 @@ void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& s
   if (path.empty()) Fatal(report, "cann't load library (" + name + ")");
   auto bytes = platform::ReadFileBytes(path);
   if (!bytes) Fatal(report, "cann't load library (" + name + ")");
-  static constexpr uint8_t kMagic[kMagicSize] = {'l', 'i', 'b', '7', 'q'};
-  if (bytes->size() < kHeaderSize || bytes->size() > kLargestImage || !std::equal(kMagic, kMagic + kMagicSize, bytes->begin()))
+  const char* magic = library_layout::kMagic;
+  if (bytes->size() < kHeaderSize || bytes->size() > library_layout::kLargestFile ||
+      !std::equal(magic, magic + kMagicSize, bytes->begin()))
     UnknownFormat(report);
 
   auto image = std::make_unique<LibraryImage>();

@@ -2,6 +2,7 @@
 
 #include "codegen/byte_sequences.h"
 #include "codegen/reference_patching.h"
+#include "libraries/library_layout.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "parser/expressions/expression_parser.h"
@@ -12,26 +13,26 @@
 namespace q7 {
 namespace {
 
+// The return stack grows down from here, $R bytes of it above the data stack.
+constexpr uint16_t kReturnStackTop = 0xFFF5;
+
 // The .COM start-up: both stacks, then main. Returns the address just past
 // the displacement of the call or jump to main.
 uint16_t EmitStartup(Context& ctx) {
   CodeBuffer& code = *ctx.Code;
-  uint16_t sp = static_cast<uint16_t>(0xFFF5 - ctx.options.R);
-  code.EmitStackOp(0xFC);  // cld
-  code.EmitStackOp(0x58);  // pop ax: the 0000h DOS leaves on the stack
-  code.EmitByte(0xBD);     // mov bp, 0FFF5h
-  code.EmitWord(0xFFF5);
-  code.EmitByte(0xBC);  // mov sp, FFF5h - $R
+  uint16_t sp = static_cast<uint16_t>(kReturnStackTop - ctx.options.R);
+  code.EmitStackOp(op::Cld);
+  code.EmitPopAX();  // the 0000h DOS leaves on the stack
+  code.EmitByte(op::MovBPImm16);
+  code.EmitWord(kReturnStackTop);
+  code.EmitByte(op::MovSPImm16);  // the data stack below the return stack
   code.EmitWord(sp);
   if (ctx.options.J) {
-    code.EmitStackOp(0x50);  // push ax: main returns to the PSP's INT 20h
-    code.EmitByte(0xE9);     // jmp main
-    code.EmitWord(0);
+    code.EmitPushAX();  // main returns to the PSP's INT 20h
+    code.EmitHex(seq::JumpPlaceholder);
     return code.Here();
   }
-  code.EmitByte(0xE8);  // call main
-  code.EmitWord(0);
-  uint16_t patch = code.Here();
+  uint16_t patch = code.EmitCallPlaceholder();
   code.EmitHex(seq::TerminateProgram);
   return patch;
 }
@@ -44,7 +45,8 @@ void PlacePendingCode(Context& ctx) {
 }
 
 uint16_t EmitLibraryHeader(Context& ctx) {
-  ctx.Code->EmitHex(seq::LibraryMagic);
+  const char* magic = library_layout::kMagic;
+  ctx.Code->EmitBytes(reinterpret_cast<const uint8_t*>(magic), library_layout::kMagicSize);
   ctx.Code->EmitWord(0);  // chain head
   return ctx.Code->Here();
 }
@@ -67,7 +69,7 @@ void CompileLibrary(Context& ctx) {
   CompileStatements(ctx);
   PlacePendingCode(ctx);
   ctx.Symbols->ResetLibraryVisibility();
-  ctx.Code->PatchWord(static_cast<uint16_t>(startupPatch - 2), ctx.stmt.ExportChain);
+  ctx.Code->PatchWordBefore(startupPatch, ctx.stmt.ExportChain);
 }
 
 }  // namespace

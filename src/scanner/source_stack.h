@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "diagnostics/report.h"
+#include "platform/files.h"
 #include "platform/heap_meter.h"
 
 namespace q7 {
 
-inline constexpr char EndOfInput = 0x1A;  // Ctrl-Z: the end of a DOS text
+// What the reader yields at the end of a text and for ever after it.
+inline constexpr char EndOfInput = static_cast<char>(platform::kEndOfText);
 
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {

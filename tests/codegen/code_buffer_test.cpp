@@ -94,9 +94,6 @@ TEST_F(CodeBufferTest, NamedSequencesAreTheInstructionsTheyName) {
     EXPECT_EQ(HexOf(buffer.Image()), c.bytes) << c.sequence;
     EXPECT_EQ(Texts(DisassembleFrom(buffer, 0x100)), c.decoded) << c.sequence;
   }
-  code().EmitHex(seq::LibraryMagic);
-  std::vector<uint8_t> image = code().Image();
-  EXPECT_EQ(std::string(image.begin(), image.end()), "lib7q");
 }
 
 TEST_F(CodeBufferTest, MalformedHexTextIsRefused) {

@@ -14,10 +14,9 @@ namespace {
 // mov ax, value (xor ax, ax for 0), without the push.
 void EmitSetAX(CodeBuffer& code, uint16_t value) {
   if (value == 0) {
-    code.EmitByte(0x33);
-    code.EmitByte(0xC0);
+    code.EmitHex(seq::ZeroAX);
   } else {
-    code.EmitByte(0xB8);
+    code.EmitByte(op::MovAXImm16);
     code.EmitWord(value);
   }
 }
@@ -30,16 +29,13 @@ bool IsUndefinedSubroutine(const Symbol& symbol) {
 void EmitLoadPendingAddress(Context& ctx, Symbol& symbol) {
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();
-  code.EmitByte(0xB8);
+  code.EmitByte(op::MovAXImm16);
   AddAddressRef(symbol, code.Here());
   code.EmitWord(0);
 }
 
 void EmitForwardCall(Context& ctx, Symbol& symbol) {
-  CodeBuffer& code = *ctx.Code;
-  code.EmitByte(0xE8);
-  code.EmitWord(0);
-  AddForwardRef(symbol, code.Here());
+  AddForwardRef(symbol, ctx.Code->EmitCallPlaceholder());
 }
 
 void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
@@ -49,8 +45,7 @@ void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
   // only the linked copy sets up; copied in place it would write into the
   // caller's frame.
   if (size > ctx.options.S || routine.ParamSize != 0) {
-    code.EmitByte(0xE8);
-    code.EmitWord(0);
+    code.EmitCallPlaceholder();
     code.AddLibraryCall(&routine, size);
     return;
   }
@@ -68,9 +63,7 @@ void EmitCall(Context& ctx, Symbol& sub) {
     EmitForwardCall(ctx, sub);
     return;
   }
-  CodeBuffer& code = *ctx.Code;
-  code.EmitByte(0xE8);
-  code.EmitWord(static_cast<uint16_t>(sub.Address - (code.Here() + 2)));
+  ctx.Code->EmitCallRel16(sub.Address);
 }
 
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
@@ -98,7 +91,7 @@ void EmitLoadConst(Context& ctx, uint16_t value) {
 
 void EmitLoadGlobal(Context& ctx, uint16_t address) {
   ctx.Code->EmitPushAX();
-  ctx.Code->EmitByte(0xA1);
+  ctx.Code->EmitByte(op::LoadAXFrom);
   ctx.Code->EmitWord(address);
 }
 
@@ -116,23 +109,20 @@ void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
     if (addressFlag) {
       EmitSetAX(code, d);
     } else {
-      code.EmitByte(0xA1);
+      code.EmitByte(op::LoadAXFrom);
       code.EmitWord(d);
     }
   } else if (addressFlag) {
-    code.EmitByte(0x8B);  // mov ax, bp
-    code.EmitByte(0xC5);
+    code.EmitHex(seq::MovAXBP);
     if (d != 0) {
-      code.EmitByte(0x05);  // add ax, d
+      code.EmitByte(op::AddAXImm16);
       code.EmitWord(d);
     }
-  } else if (d <= 127) {
-    code.EmitByte(0x8B);  // mov ax, [bp+d8]
-    code.EmitByte(0x46);
+  } else if (FitsSignedByte(d)) {
+    code.EmitHex(seq::LoadAXBpDisp8);
     code.EmitByte(static_cast<uint8_t>(d));
   } else {
-    code.EmitByte(0x8B);  // mov ax, [bp+d16]
-    code.EmitByte(0x86);
+    code.EmitHex(seq::LoadAXBpDisp16);
     code.EmitWord(d);
   }
 }

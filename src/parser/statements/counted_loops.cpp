@@ -58,23 +58,19 @@ void EmitNumberList(Context& ctx) {
 // Stores AX in the counter: mov [addr], ax or mov [bp+disp16], ax.
 void EmitCounterStore(Context& ctx, const CounterLevel& level) {
   CodeBuffer& code = *ctx.Code;
-  if (level.IsParameter && !ctx.stmt.StaticFrames) {
-    code.EmitByte(0x89);
-    code.EmitByte(0x86);
-  } else {
-    code.EmitByte(0xA3);
-  }
+  if (level.IsParameter && !ctx.stmt.StaticFrames) code.EmitHex(seq::StoreAXBpDisp16);
+  else code.EmitByte(op::StoreAXAt);
   code.EmitWord(level.Location);
 }
 
 // push si; mov si, ax; L: push ax; lodsw; store counter; pop ax
 void EmitCounterHead(Context& ctx, CounterLevel& level) {
   CodeBuffer& code = *ctx.Code;
-  code.EmitStackOp(0x56);
-  code.EmitWord(0xF08B);
+  code.EmitStackOp(op::PushSI);
+  code.EmitHex(seq::MovSIAX);
   level.Label = code.MarkLabel();
   code.EmitPushAX();
-  code.EmitByte(0xAD);
+  code.EmitByte(op::Lodsw);
   EmitCounterStore(ctx, level);
   code.EmitPopAX();
 }
@@ -86,9 +82,7 @@ void HandleFor(Context& ctx) {
   PushBlock(ctx, kwFor);
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();
-  code.EmitByte(0xE8);  // call over the table: pushes its address
-  code.EmitWord(0);
-  TopBlock(ctx)->StartAddr = code.Here();
+  TopBlock(ctx)->StartAddr = code.EmitCallPlaceholder();  // a call over the table pushes its address
   uint16_t position = 0;
   NextToken(ctx.Scan);
   do {
@@ -120,7 +114,7 @@ void HandleIn(Context& ctx) {
   }
   // Without a word the loop would load its own code as the first value.
   if (code.Here() == top->StartAddr) Fatal(ctx.Report, "invalid data set");
-  code.PatchWord(static_cast<uint16_t>(top->StartAddr - 2), static_cast<uint16_t>(code.Here() - top->StartAddr));
+  code.PatchRel16(top->StartAddr, code.Here());
   top->PatchAddr = code.MarkLabel();
   code.EmitPopAX();  // the table's address
   auto& levels = ctx.stmt.CounterLevels;
@@ -138,10 +132,10 @@ void HandleNext(Context& ctx) {
   do {
     const CounterLevel& level = NewestLevel(ctx);
     position = level.Position;
-    code.EmitWord(0xFE81);  // cmp si, last byte of the table
+    code.EmitHex(seq::CompareSIImm16);  // the last byte of the table
     code.EmitWord(static_cast<uint16_t>(top->PatchAddr - 1));
     code.EmitJumpTo(ccLess, level.Label);
-    code.EmitStackOp(0x5E);  // pop si
+    code.EmitStackOp(op::PopSI);
     PopLevel(ctx);
   } while (position != 1);
   code.EmitPopAX();

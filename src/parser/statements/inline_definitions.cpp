@@ -11,6 +11,9 @@
 namespace q7 {
 namespace {
 
+// A string item's word until its address is known.
+constexpr uint16_t kStringPlaceholder = 0x9090;
+
 // A string item of a stored body: the word at Offset receives its address.
 struct BodyString {
   uint16_t Offset;
@@ -43,7 +46,7 @@ class InlineItems {
         target_.EmitByte(static_cast<uint8_t>(token.Number));
         break;
       case tkString:
-        target_.EmitWord(0x9090);
+        target_.EmitWord(kStringPlaceholder);
         if (topLevel_) strings.push_back(BodyString{static_cast<uint16_t>(target_.Here() - 2), token.Text});
         else AddStringFixup(ctx_, target_.Here(), token.Text);
         break;
@@ -58,7 +61,7 @@ class InlineItems {
   void EmitName(const std::string& name) {
     if (const Symbol* param = ctx_.Locals->Find(name)) {
       // Parameters exist only inside a subroutine, where the target is Code.
-      if (param->Value <= 127) ctx_.Code->EmitByte(static_cast<uint8_t>(param->Value));
+      if (FitsSignedByte(param->Value)) ctx_.Code->EmitByte(static_cast<uint8_t>(param->Value));
       else ctx_.Code->EmitWord(param->Value);
       return;
     }
@@ -95,17 +98,14 @@ void DefineInlineRoutine(Context& ctx) {
   InlineItems items(ctx, *scratch, true);
   items.Read();
 
-  std::vector<uint8_t> body = scratch->Image();
-  scratch.reset();
   // String items get the address of their text, placed in the code here.
   CodeBuffer& code = *ctx.Code;
   for (auto s = items.strings.rbegin(); s != items.strings.rend(); ++s) {
-    uint16_t address = code.Here();
-    body[s->Offset] = static_cast<uint8_t>(address);
-    body[s->Offset + 1] = static_cast<uint8_t>(address >> 8);
+    scratch->PatchWord(s->Offset, code.Here());
     code.EmitZString(s->Text);
   }
-  routine->OwnedCode = std::move(body);
+  routine->OwnedCode = scratch->Image();
+  scratch.reset();
   routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
   routine->CodeBytes = routine->OwnedCode.data();
   routine->BodyRefs = std::move(items.addressRefs);

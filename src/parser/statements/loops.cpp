@@ -17,8 +17,8 @@ void ResolveAll(Context& ctx, std::vector<ExitLink>& links) {
 void EmitLoopInstruction(Context& ctx, uint16_t start) {
   CodeBuffer& code = *ctx.Code;
   int d = static_cast<int16_t>(static_cast<uint16_t>(start - (code.Here() + 2)));
-  if (d < -127 || d > 127) Fatal(ctx.Report, "loop too far");
-  code.EmitByte(0xE2);
+  if (!FitsSignedByte(d)) Fatal(ctx.Report, "loop too far");
+  code.EmitByte(op::LoopRel8);
   code.EmitByte(static_cast<uint8_t>(d));
 }
 
@@ -30,7 +30,7 @@ void CloseCycle(Context& ctx, BlockFrame& frame) {
   EmitLoopInstruction(ctx, frame.StartAddr);
   // A leave restores the enclosing count and the value below it too.
   ResolveAll(ctx, frame.Exits);
-  code.EmitStackOp(0x59);
+  code.EmitStackOp(op::PopCX);
   code.EmitPopAX();
 }
 
@@ -65,7 +65,7 @@ void HandleDo(Context& ctx) {
     top->OpenedByWhile = true;
     top->PatchAddr = code.EmitTestForwardJump(ccEqual);
   } else if (top && top->Kind == kwCycle && !top->BodyOpen) {
-    code.EmitStackOp(0x91);  // xchg ax, cx
+    code.EmitStackOp(op::XchgAXCX);
     code.EmitPushAX();       // the enclosing count
     top->StartAddr = code.MarkLabel();
     top->BodyOpen = true;

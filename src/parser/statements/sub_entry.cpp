@@ -1,14 +1,13 @@
 #include "parser/statements/sub_entry.h"
 
 #include "codegen/byte_sequences.h"
+#include "libraries/library_layout.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "symbols/forward_refs.h"
 
 namespace q7 {
 namespace {
-
-bool FitsSignedByte(int value) { return value >= -127 && value <= 127; }
 
 // The place of a default that holds a subroutine's address waits for it.
 void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
@@ -19,8 +18,8 @@ void EmitNameRecord(Context& ctx, const Symbol& sub) {
   CodeBuffer& code = *ctx.Code;
   uint16_t link = code.Here();
   code.EmitWord(ctx.stmt.ExportChain);
-  ctx.stmt.ExportChain = ctx.stmt.Target == TargetKind::Library ? static_cast<uint16_t>(link - 0x100) : link;
-  code.EmitByte(0x1B);
+  ctx.stmt.ExportChain = ctx.stmt.Target == TargetKind::Library ? static_cast<uint16_t>(link - kCodeBase) : link;
+  code.EmitByte(library_layout::kRecordMarker);
   code.EmitByte(static_cast<uint8_t>(sub.Value));
   code.EmitByte(static_cast<uint8_t>(ctx.stmt.ParamBytes));
   code.EmitZString(sub.Ident.str());
@@ -36,7 +35,7 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
   if (ctx.stmt.Target == TargetKind::Module) {
     RunEntryHook(ctx);
     code.EmitHex(seq::PopReturnAddress);
-    EmitAdjustBP(ctx, static_cast<int16_t>(ctx.stmt.ParamBytes + 2));
+    code.EmitSubBp(static_cast<int16_t>(ctx.stmt.ParamBytes + 2));
   }
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == ArgumentParam) {
@@ -52,25 +51,23 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
 void EmitStaticEntry(Context& ctx, Symbol& sub) {
   CodeBuffer& code = *ctx.Code;
   ctx.stmt.StaticBase = static_cast<uint16_t>(code.Here() + 2);
-  code.EmitFill(0x90, static_cast<uint16_t>(ctx.stmt.ParamBytes + 2));
+  code.EmitFill(op::Nop, static_cast<uint16_t>(ctx.stmt.ParamBytes + 2));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     p->Value = static_cast<uint16_t>(p->Value + ctx.stmt.StaticBase);
   }
   sub.Address = code.Here();
   if (ctx.stmt.Target == TargetKind::Library) Fatal(ctx.Report, "must be dynamic procedure (use $V+)");
   RunEntryHook(ctx);
-  code.EmitByte(0x8F);  // pop word [StaticBase-2]
-  code.EmitByte(0x06);
+  code.EmitHex(seq::PopWordAt);  // the return address into its slot
   code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == ArgumentParam) {
-      code.EmitByte(0xA3);  // mov [address], ax
+      code.EmitByte(op::StoreAXAt);
       code.EmitWord(p->Value);
       code.EmitPopAX();
     } else if (p->Kind == InitialisedParam) {
       bool word = p->ParamSize != 1;
-      code.EmitByte(word ? 0xC7 : 0xC6);  // mov word/byte [address], imm
-      code.EmitByte(0x06);
+      code.EmitHex(word ? seq::StoreWordAt : seq::StoreByteAt);
       code.EmitWord(p->Value);
       uint16_t at = code.Here();
       if (word) code.EmitWord(p->Address);
@@ -82,37 +79,24 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
 
 }  // namespace
 
-void EmitAdjustBP(Context& ctx, int16_t n) {
-  CodeBuffer& code = *ctx.Code;
-  if (FitsSignedByte(n)) {
-    code.EmitHex(seq::SubBpImm8);
-    code.EmitByte(static_cast<uint8_t>(n));
-  } else {
-    code.EmitHex(seq::SubBpImm16);
-    code.EmitWord(static_cast<uint16_t>(n));
-  }
-}
-
 void EmitStoreAX(Context& ctx, uint16_t displacement) {
   CodeBuffer& code = *ctx.Code;
-  code.EmitByte(0x89);
-  if (displacement <= 127) {
-    code.EmitByte(0x46);
+  if (FitsSignedByte(displacement)) {
+    code.EmitHex(seq::StoreAXBpDisp8);
     code.EmitByte(static_cast<uint8_t>(displacement));
   } else {
-    code.EmitByte(0x86);
+    code.EmitHex(seq::StoreAXBpDisp16);
     code.EmitWord(displacement);
   }
 }
 
 uint16_t EmitStoreImmediate(Context& ctx, bool word, uint16_t displacement, uint16_t value) {
   CodeBuffer& code = *ctx.Code;
-  code.EmitByte(word ? 0xC7 : 0xC6);
   if (FitsSignedByte(static_cast<int16_t>(displacement))) {
-    code.EmitByte(0x46);
+    code.EmitHex(word ? seq::StoreWordBpDisp8 : seq::StoreByteBpDisp8);
     code.EmitByte(static_cast<uint8_t>(displacement));
   } else {
-    code.EmitByte(0x86);
+    code.EmitHex(word ? seq::StoreWordBpDisp16 : seq::StoreByteBpDisp16);
     code.EmitWord(displacement);
   }
   uint16_t at = code.Here();
@@ -121,10 +105,7 @@ uint16_t EmitStoreImmediate(Context& ctx, bool word, uint16_t displacement, uint
   return at;
 }
 
-void EmitVectorJump(Context& ctx) {
-  ctx.Code->EmitByte(0xE9);
-  ctx.Code->EmitWord(0);
-}
+void EmitVectorJump(Context& ctx) { ctx.Code->EmitHex(seq::JumpPlaceholder); }
 
 void EmitSubEntry(Context& ctx, Symbol& sub) {
   if (ctx.stmt.Target == TargetKind::Library || ctx.options.D) EmitNameRecord(ctx, sub);
@@ -136,11 +117,10 @@ void EmitSubExit(Context& ctx) {
   if (ctx.stmt.Target != TargetKind::Module) return;
   CodeBuffer& code = *ctx.Code;
   if (ctx.stmt.StaticFrames) {
-    code.EmitByte(0xFF);  // jmp word [StaticBase-2]
-    code.EmitByte(0x26);
+    code.EmitHex(seq::JumpThroughWordAt);  // back through the return slot
     code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
   } else {
-    EmitAdjustBP(ctx, static_cast<int16_t>(-(ctx.stmt.ParamBytes + 2)));
+    code.EmitSubBp(static_cast<int16_t>(-(ctx.stmt.ParamBytes + 2)));
     code.EmitHex(seq::JumpThroughReturnSlot);
   }
 }

@@ -11,8 +11,6 @@ void EmitSubEntry(Context& ctx, Symbol& sub);
 // Exit code of the current subroutine (nothing in a library).
 void EmitSubExit(Context& ctx);
 
-// sub bp, n: the short form for -127..127, else the word form.
-void EmitAdjustBP(Context& ctx, int16_t n);
 // mov [bp+d], ax
 void EmitStoreAX(Context& ctx, uint16_t displacement);
 // mov byte/word [bp+d], value; returns the address of the immediate.

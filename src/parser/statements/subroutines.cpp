@@ -115,9 +115,7 @@ void HandleRecur(Context& ctx) {
   if (!sub) Fatal(ctx.Report, "error in statement");
   // A static frame has one return slot; a nested call would overwrite it.
   if (ctx.stmt.StaticFrames) Fatal(ctx.Report, "invalid call (use $V+)");
-  CodeBuffer& code = *ctx.Code;
-  code.EmitByte(0xE8);
-  code.EmitWord(static_cast<uint16_t>(sub->Address - (code.Here() + 2)));
+  ctx.Code->EmitCallRel16(sub->Address);
 }
 
 // ret: end of the subroutine
