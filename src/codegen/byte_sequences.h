@@ -32,6 +32,7 @@ inline constexpr std::string_view StoreByteAt = "C606";              // mov byte
 inline constexpr std::string_view PopWordAt = "8F06";                // pop word [addr] (addr follows)
 inline constexpr std::string_view JumpThroughWordAt = "FF26";        // jmp word [addr] (addr follows)
 inline constexpr std::string_view CompareSIImm16 = "81FE";           // cmp si, imm16 (imm follows)
+inline constexpr std::string_view LoadOwnAddress = "E8000058";       // call $+3; pop ax: AX = address of the pop
 
 // True for a non-empty text of hex digit pairs, the form EmitHex accepts.
 constexpr bool IsHexSequence(std::string_view text) {
@@ -52,7 +53,7 @@ static_assert(IsHexSequence(PopReturnAddress) && IsHexSequence(JumpThroughReturn
               IsHexSequence(StoreWordBpDisp8) && IsHexSequence(StoreWordBpDisp16) &&
               IsHexSequence(StoreByteBpDisp8) && IsHexSequence(StoreByteBpDisp16) && IsHexSequence(StoreWordAt) &&
               IsHexSequence(StoreByteAt) && IsHexSequence(PopWordAt) && IsHexSequence(JumpThroughWordAt) &&
-              IsHexSequence(CompareSIImm16));
+              IsHexSequence(CompareSIImm16) && IsHexSequence(LoadOwnAddress));
 
 }  // namespace q7::seq
 

@@ -3,6 +3,7 @@
 #include "codegen/byte_sequences.h"
 #include "codegen/reference_patching.h"
 #include "libraries/library_layout.h"
+#include "parser/statements/library_routines.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "parser/expressions/expression_parser.h"
@@ -62,12 +63,21 @@ void CompileModule(Context& ctx) {
   ctx.Code->PatchRel16(startupPatch, main->Address);
 }
 
+// A library source used by another file is compiled in place as part of
+// that file: inside a module its routines get the frames of a module's
+// subroutines, inside a library they become routines of that library.
 void CompileLibrary(Context& ctx) {
-  ctx.stmt.Target = TargetKind::Library;
+  const bool used = ctx.stmt.UseDepth != 0;
+  if (!used) {
+    ctx.stmt.Target = TargetKind::Library;
+    ctx.Code->CopyRoutinesPerRange(true);
+  }
   ctx.stmt.DefaultVisibility = kPrivate;
   uint16_t startupPatch = EmitLibraryHeader(ctx);
   CompileStatements(ctx);
+  SkipPendingCode(ctx);
   PlacePendingCode(ctx);
+  CloseLibraryRoutine(ctx);
   ctx.Symbols->ResetLibraryVisibility();
   ctx.Code->PatchWordBefore(startupPatch, ctx.stmt.ExportChain);
 }

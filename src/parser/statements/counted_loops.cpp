@@ -2,6 +2,7 @@
 #include "parser/context.h"
 #include "scanner/scanner.h"
 #include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
 #include "parser/statements/token_routines.h"
 
 namespace q7 {
@@ -79,6 +80,8 @@ void EmitCounterHead(Context& ctx, CounterLevel& level) {
 
 // for counter {, counter} in data do body next
 void HandleFor(Context& ctx) {
+  // The loop compares SI with the table's absolute address.
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "loops over a data set");
   PushBlock(ctx, kwFor);
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();

@@ -4,6 +4,7 @@
 #include "parser/expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
 #include "parser/statements/token_routines.h"
 
 namespace q7 {
@@ -69,6 +70,7 @@ void HandleConst(Context& ctx) {
 // var name [[size]] [<items>] {, ...} ;
 void HandleVar(Context& ctx) {
   if (ctx.stmt.CurrentSub) Fatal(ctx.Report, "identifier cann't be define here");
+  SkipToRangeEnd(ctx);
   NextToken(ctx.Scan);
   do {
     ExpectIdentifier(ctx);

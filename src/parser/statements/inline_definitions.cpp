@@ -6,6 +6,7 @@
 #include "parser/expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
 #include "parser/statements/token_routines.h"
 
 namespace q7 {
@@ -46,6 +47,7 @@ class InlineItems {
         target_.EmitByte(static_cast<uint8_t>(token.Number));
         break;
       case tkString:
+        if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of a string in INLINE");
         target_.EmitWord(kStringPlaceholder);
         if (topLevel_) strings.push_back(BodyString{static_cast<uint16_t>(target_.Here() - 2), token.Text});
         else AddStringFixup(ctx_, target_.Here(), token.Text);
@@ -67,6 +69,7 @@ class InlineItems {
     }
     Symbol* global = LookupGlobal(ctx_, name);
     if (!global) Fatal(ctx_.Report, "undefined identifier " + name);
+    if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of " + name);
     if (global->Kind == kwSub && global->HasCode == 0 && global->Address == 0) {
       if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
       else AddAddressRef(*global, target_.Here());

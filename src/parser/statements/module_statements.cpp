@@ -7,21 +7,25 @@
 #include "scanner/scanner.h"
 #include "parser/compile_source.h"
 #include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
 #include "parser/statements/token_routines.h"
 
 namespace q7 {
 namespace {
 
-// What the using file keeps across a used one, also when that one fails:
-// its target kind and visibility, and the marks of the buckets it touched,
-// which a used library clears, so its own forward calls are still patched
-// at its end.
+// A used source compiled in place. The using file keeps across it, also
+// when it fails: its target kind and visibility, and the marks of the
+// buckets it touched, which a used library clears, so its own forward calls
+// are still patched at its end.
 class KindAndVisibilityKept {
  public:
   explicit KindAndVisibilityKept(Context& ctx)
       : ctx_(ctx), kind_(ctx.stmt.Target), visibility_(ctx.stmt.DefaultVisibility),
-        touched_(ctx.Symbols->TouchedBuckets) {}
+        touched_(ctx.Symbols->TouchedBuckets) {
+    ++ctx_.stmt.UseDepth;
+  }
   ~KindAndVisibilityKept() {
+    --ctx_.stmt.UseDepth;
     ctx_.stmt.Target = kind_;
     ctx_.stmt.DefaultVisibility = visibility_;
     ctx_.Symbols->TouchedBuckets |= touched_;
@@ -48,11 +52,11 @@ void HandleModule(Context& ctx) {
   ctx.stmt.Target = TargetKind::Module;
 }
 
-// library name
+// library name: a used library source keeps the kind of the file using it
 void HandleLibrary(Context& ctx) {
   NextToken(ctx.Scan);
   ExpectIdentifier(ctx);
-  ctx.stmt.Target = TargetKind::Library;
+  if (ctx.stmt.UseDepth == 0) ctx.stmt.Target = TargetKind::Library;
 }
 
 // use name {, name} ;
@@ -65,6 +69,7 @@ void HandleUse(Context& ctx) {
     std::string path = platform::SearchFile(name + ".Q7", ctx.ModulePath);
     if (!path.empty()) {
       // The used file sets its own target kind and visibility.
+      SkipToRangeEnd(ctx);  // its code is no part of an open library routine
       KindAndVisibilityKept kept(ctx);
       CompileSourceFile(ctx, path);
     } else {

@@ -4,6 +4,7 @@
 #include "libraries/library_layout.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
+#include "parser/statements/library_routines.h"
 #include "symbols/forward_refs.h"
 
 namespace q7 {
@@ -108,6 +109,7 @@ uint16_t EmitStoreImmediate(Context& ctx, bool word, uint16_t displacement, uint
 void EmitVectorJump(Context& ctx) { ctx.Code->EmitHex(seq::JumpPlaceholder); }
 
 void EmitSubEntry(Context& ctx, Symbol& sub) {
+  if (ctx.stmt.Target == TargetKind::Library) CloseLibraryRoutine(ctx);
   if (ctx.stmt.Target == TargetKind::Library || ctx.options.D) EmitNameRecord(ctx, sub);
   if (ctx.stmt.StaticFrames) EmitStaticEntry(ctx, sub);
   else EmitDynamicEntry(ctx, sub);

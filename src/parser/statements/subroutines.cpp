@@ -4,6 +4,7 @@
 #include "parser/expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
 #include "parser/statements/sub_entry.h"
 #include "parser/statements/token_routines.h"
 
@@ -39,12 +40,14 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
       param.Address = token.Number;
       break;
     case tkString:
+      if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "has an address as a default");
       // An address does not fit a byte.
       if (size == 1) Fatal(ctx.Report, "parameter is too big");
       param.Address = ctx.Code->Here();
       ctx.Code->EmitZString(token.Text);
       break;
     case tkIdent: {
+      if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "has an address as a default");
       if (size == 1) Fatal(ctx.Report, "parameter is too big");
       Symbol* global = LookupGlobal(ctx, token.Text);
       if (!global) Fatal(ctx.Report, "unknown identifier");
@@ -115,6 +118,7 @@ void HandleRecur(Context& ctx) {
   if (!sub) Fatal(ctx.Report, "error in statement");
   // A static frame has one return slot; a nested call would overwrite it.
   if (ctx.stmt.StaticFrames) Fatal(ctx.Report, "invalid call (use $V+)");
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls itself");
   ctx.Code->EmitCallRel16(sub->Address);
 }
 
@@ -124,6 +128,10 @@ void HandleRet(Context& ctx) {
   ctx.Locals->Clear();
   PopBlock(ctx);
   EmitSubExit(ctx);
+  if (ctx.stmt.Target == TargetKind::Library) {
+    EndLibraryRoutine(ctx, *ctx.stmt.CurrentSub);
+    SkipPendingCode(ctx);
+  }
   FlushStrings(ctx);
   ctx.Code->FlushLibraryCalls();
   SetCurrentSub(ctx, nullptr);
