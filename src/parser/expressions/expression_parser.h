@@ -14,6 +14,7 @@ struct ExprEntry {
   TokenClass Class;
   bool AddressFlag;
   std::string Text;
+  uint16_t Number = 0;  // a number's value as the scanner read it
 };
 
 // The operator-precedence parser's two stacks.

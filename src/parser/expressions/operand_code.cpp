@@ -83,15 +83,6 @@ void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool address
   else EmitForwardCall(ctx, *symbol);
 }
 
-uint16_t DecimalValue(const std::string& text) {
-  uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = (value * 10 + static_cast<uint32_t>(c - '0')) & 0xFFFF;
-  }
-  return static_cast<uint16_t>(value);
-}
-
 }  // namespace
 
 void EmitLoadConst(Context& ctx, uint16_t value) {
@@ -165,8 +156,10 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   }
 }
 
-void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag) {
-  switch (cls) {
+void GenerateEntry(Context& ctx, const ExprEntry& entry) {
+  const std::string& text = entry.Text;
+  const bool addressFlag = entry.AddressFlag;
+  switch (entry.Class) {
     case tkString:
       if (addressFlag) Fatal(ctx.Report, "illegal operation");
       EmitStringLiteral(ctx, text);
@@ -178,7 +171,7 @@ void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool a
       break;
     case tkNumber:
       if (addressFlag) Fatal(ctx.Report, "illegal operation");
-      EmitLoadConst(ctx, DecimalValue(text));
+      EmitLoadConst(ctx, entry.Number);
       break;
     default:
       Fatal(ctx.Report, "error in expression");

@@ -27,15 +27,21 @@ class Operands {
     DefineRoutine("eleven", 11);
   }
 
+  // The entry that the parser forms from a token of the text and class.
+  static ExprEntry Entry(const std::string& text, TokenClass cls, bool addressFlag) {
+    uint16_t number = cls == tkNumber ? static_cast<uint16_t>(std::stoul(text)) : 0;
+    return ExprEntry{cls, addressFlag, text, number};
+  }
+
   // The bytes that one entry generates at 100h.
   std::string Generate(const std::string& text, TokenClass cls, bool addressFlag = false) {
-    GenerateEntry(*t, text, cls, addressFlag);
+    GenerateEntry(*t, Entry(text, cls, addressFlag));
     return HexOf(t->Code->Image());
   }
 
   std::string ErrorOf(const std::string& text, TokenClass cls, bool addressFlag = false) {
     try {
-      GenerateEntry(*t, text, cls, addressFlag);
+      GenerateEntry(*t, Entry(text, cls, addressFlag));
     } catch (const CompileError& e) {
       return e.Message();
     }
