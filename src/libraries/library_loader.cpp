@@ -41,7 +41,7 @@ void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryI
     std::string name(data.begin() + static_cast<std::ptrdiff_t>(r + kRecordHeaderSize),
                      data.begin() + static_cast<std::ptrdiff_t>(nameEnd));
     const std::size_t code = nameEnd + 1;
-    Symbol* routine = symbols.Define(name, kwSub, priority, kLibraryRoutine);
+    Symbol* routine = symbols.Define(name, SymbolKind::Sub, priority, kLibraryRoutine);
     routine->ParamSize = paramBytes;
     routine->CodeBytes = data.data() + code;
     routine->Address = static_cast<uint16_t>(end - code);

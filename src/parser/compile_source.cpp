@@ -92,7 +92,7 @@ void InitStatements(Context& ctx) {
 void CompileSourceFile(Context& ctx, const std::string& path) {
   // Compiled file names are all public: any source sees them.
   if (ctx.CompiledFiles->Lookup(path, kPublic)) return;
-  ctx.CompiledFiles->Define(path, kwModule, 0, kPublic);
+  ctx.CompiledFiles->Define(path, SymbolKind::Module, 0, kPublic);
   OpenSource(ctx.Scan, path);
   ctx.stmt.EndReached = false;
   NextToken(ctx.Scan);

@@ -45,6 +45,7 @@ namespace q7 {
 
 // Keyword indexes; also the kinds of block frames and of some symbols.
 enum Keyword : unsigned char {
+  kwNone = 0,  // the empty first slot: no keyword, and no open construct
 #define Q7_KEYWORD_ENUM(index, lower, upper, name) kw##name = index,
   Q7_KEYWORDS(Q7_KEYWORD_ENUM)
 #undef Q7_KEYWORD_ENUM

@@ -3,7 +3,7 @@
 
 namespace q7 {
 
-Symbol* LocalList::Add(std::string_view name, uint8_t kind, uint16_t value, SymbolVisibility visibility) {
+Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
   auto entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
   entry->Kind = kind;
   entry->Value = value;

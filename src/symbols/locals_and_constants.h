@@ -10,9 +10,6 @@
 
 namespace q7 {
 
-inline constexpr uint8_t ArgumentParam = 0x21;     // "*" parameter
-inline constexpr uint8_t InitialisedParam = 0x25;  // "<default>" parameter
-
 // The parameters of the subroutine being compiled, newest first.
 class LocalList {
  public:
@@ -20,7 +17,7 @@ class LocalList {
   ~LocalList() { Clear(); }
   LocalList(const LocalList&) = delete;
   LocalList& operator=(const LocalList&) = delete;
-  Symbol* Add(std::string_view name, uint8_t kind, uint16_t value, SymbolVisibility visibility);
+  Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
   Symbol* Find(std::string_view name) const;
   void Clear();
 

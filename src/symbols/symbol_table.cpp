@@ -19,7 +19,7 @@ SymbolTable::~SymbolTable() {
   Clear();
 }
 
-Symbol* SymbolTable::Define(std::string_view name, uint8_t kind, uint16_t value, SymbolVisibility visibility) {
+Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
   auto symbol = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
   symbol->Kind = kind;
   symbol->Value = value;

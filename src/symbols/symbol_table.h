@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/heap_string.h"
+#include "scanner/keyword_list.h"
 
 namespace q7 {
 
@@ -38,11 +39,22 @@ struct BodyAddressRef {
 // kLibraryRoutine is only ever passed to Define: a public routine with code.
 enum SymbolVisibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
 
+// What a symbol names. A global carries the keyword that declares it (a
+// compiled file counts as a module); a parameter its passing form.
+enum class SymbolKind : uint8_t {
+  Parameter = 0,             // a plain parameter
+  ArgumentParameter = 0x21,  // "*": takes the value on the stack
+  DefaultParameter = 0x25,   // "<default>": starts with the default
+  Module = kwModule,
+  Sub = kwSub,
+  Var = kwVar,
+};
+
 struct Symbol {
   Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, sizeof(Symbol)) {}
 
   HeapString Ident;
-  uint8_t Kind = 0;
+  SymbolKind Kind = SymbolKind::Parameter;
   uint16_t ParamSize = 0;
   uint16_t Value = 0;
   SymbolVisibility Visibility = kHidden;
@@ -67,7 +79,7 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  Symbol* Define(std::string_view name, uint8_t kind, uint16_t value, SymbolVisibility visibility);
+  Symbol* Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
   // The newest symbol of the name that a source of the given default
   // visibility sees: its own names and the public ones.
   Symbol* Lookup(std::string_view name, SymbolVisibility seenFrom) const;

@@ -18,7 +18,7 @@ using test::Texts;
 
 // A routine as the library loader defines it, with its code elsewhere.
 Symbol* DefineRoutine(SymbolTable& symbols, const char* name, const std::vector<uint8_t>& body, uint16_t paramSize) {
-  Symbol* s = symbols.Define(name, 28, 1, kLibraryRoutine);
+  Symbol* s = symbols.Define(name, SymbolKind::Sub, 1, kLibraryRoutine);
   s->ParamSize = paramSize;
   s->CodeBytes = body.data();
   s->Address = static_cast<uint16_t>(body.size());

@@ -12,7 +12,7 @@ namespace {
 
 using test::HexOf;
 
-constexpr uint8_t kSub = 28;
+constexpr SymbolKind kSub = SymbolKind::Sub;
 
 class ForwardRefTest : public ::testing::Test {
  protected:

@@ -60,7 +60,7 @@ TEST_F(LoaderTest, EachRecordBecomesARoutineWithItsPriorityParameterBytesAndCode
   for (const Expected& c : cases) {
     Symbol* s = Routine(c.name);
     ASSERT_NE(s, nullptr) << c.name;
-    EXPECT_EQ(s->Kind, 28) << c.name;
+    EXPECT_EQ(s->Kind, SymbolKind::Sub) << c.name;
     EXPECT_EQ(s->Visibility, 2) << c.name;
     EXPECT_EQ(s->HasCode, 1) << c.name;
     EXPECT_EQ(s->Value, c.priority) << c.name;

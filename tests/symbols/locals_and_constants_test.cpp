@@ -51,8 +51,8 @@ TEST(Constants, OtherTokensStayUnchanged) {
 TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
   test::SymbolParts tc;
   LocalList& locals = tc.locals;
-  Symbol* first = locals.Add("a", 0, 0, kPublic);
-  Symbol* second = locals.Add("a", 0, 2, kPublic);
+  Symbol* first = locals.Add("a", SymbolKind::Parameter, 0, kPublic);
+  Symbol* second = locals.Add("a", SymbolKind::Parameter, 2, kPublic);
   EXPECT_EQ(locals.Find("a"), second);
   EXPECT_EQ(second->Chain.get(), first);
   EXPECT_EQ(second->Value, 2);
@@ -63,7 +63,7 @@ TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
 
 TEST(LocalList, FindIgnoresVisibility) {
   test::SymbolParts tc;
-  Symbol* hidden = tc.locals.Add("p", 0, 0, kHidden);
+  Symbol* hidden = tc.locals.Add("p", SymbolKind::Parameter, 0, kHidden);
   EXPECT_EQ(tc.locals.Find("p"), hidden);
 }
 
@@ -72,7 +72,7 @@ TEST(LocalList, ClearEmptiesAndReleases) {
   LocalList& locals = tc.locals;
   locals.Clear();  // on an empty list
   const std::size_t before = tc.heap.InUse();
-  for (int i = 0; i < 200000; ++i) locals.Add("p", 0, static_cast<uint16_t>(i), kPublic);
+  for (int i = 0; i < 200000; ++i) locals.Add("p", SymbolKind::Parameter, static_cast<uint16_t>(i), kPublic);
   locals.Clear();
   EXPECT_EQ(locals.First, nullptr);
   EXPECT_EQ(locals.Find("p"), nullptr);

@@ -14,8 +14,8 @@ namespace {
 
 using test::CompileErrorOf;
 
-constexpr uint8_t kSub = 28;
-constexpr uint8_t kVar = 33;
+constexpr SymbolKind kSub = SymbolKind::Sub;
+constexpr SymbolKind kVar = SymbolKind::Var;
 
 class SymbolTableTest : public ::testing::Test {
  protected:

@@ -13,7 +13,7 @@ namespace {
 int EntryPriority(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag) {
   if (cls != tkIdent || addressFlag || ctx.Locals->Find(text)) return -1;
   Symbol* symbol = LookupGlobal(ctx, text);
-  if (symbol && symbol->Kind == kwSub) return static_cast<int16_t>(symbol->Value);
+  if (symbol && symbol->Kind == SymbolKind::Sub) return static_cast<int16_t>(symbol->Value);
   return -1;
 }
 

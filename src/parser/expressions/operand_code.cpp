@@ -24,7 +24,7 @@ void EmitSetAX(CodeBuffer& code, uint16_t value) {
 }
 
 bool IsUndefinedSubroutine(const Symbol& symbol) {
-  return symbol.Kind == kwSub && symbol.HasCode == 0 && symbol.Address == 0;
+  return symbol.Kind == SymbolKind::Sub && symbol.HasCode == 0 && symbol.Address == 0;
 }
 
 // mov ax, <address of a subroutine defined later>: the immediate waits for it.
@@ -77,7 +77,7 @@ void EmitCall(Context& ctx, Symbol& sub) {
 
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
   if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
-  Symbol* symbol = ctx.Symbols->Define(text, kwSub, 1, ctx.stmt.DefaultVisibility);
+  Symbol* symbol = ctx.Symbols->Define(text, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   Warn(ctx.Report, "undefined identifier " + text);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
   else EmitForwardCall(ctx, *symbol);
@@ -144,10 +144,10 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   if (addressFlag) {
     // A routine still carrying its own code has no address yet.
     if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "takes the address of " + symbol.Ident.str());
-    if (symbol.Kind == kwSub && symbol.HasCode) Fatal(ctx.Report, "illegal operation");
+    if (symbol.Kind == SymbolKind::Sub && symbol.HasCode) Fatal(ctx.Report, "illegal operation");
     if (IsUndefinedSubroutine(symbol)) EmitLoadPendingAddress(ctx, symbol);
     else EmitLoadConst(ctx, symbol.Address);
-  } else if (symbol.Kind == kwSub) {
+  } else if (symbol.Kind == SymbolKind::Sub) {
     if (symbol.HasCode) EmitRoutineWithCode(ctx, symbol);
     else EmitCall(ctx, symbol);
   } else {

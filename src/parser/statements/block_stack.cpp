@@ -4,7 +4,7 @@
 
 namespace q7 {
 
-void PushBlock(Context& ctx, uint8_t kind) {
+void PushBlock(Context& ctx, Keyword kind) {
   auto frame = std::make_unique<BlockFrame>(ctx.Heap, kind);
   frame->Outer = std::move(ctx.stmt.BlockStack);
   ctx.stmt.BlockStack = std::move(frame);

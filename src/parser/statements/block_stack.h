@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/heap_meter.h"
+#include "scanner/keyword_list.h"
 
 namespace q7 {
 
@@ -16,14 +17,14 @@ struct ExitLink {
 
 // One open control structure.
 struct BlockFrame {
-  BlockFrame(HeapMeter& meter, uint8_t kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
+  BlockFrame(HeapMeter& meter, Keyword kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
   // The outer frames go one at a time: however deep the nest, no recursion.
   ~BlockFrame() {
     while (Outer) Outer = std::move(Outer->Outer);
   }
   BlockFrame(const BlockFrame&) = delete;
   BlockFrame& operator=(const BlockFrame&) = delete;
-  uint8_t Kind;
+  Keyword Kind;  // the keyword that opened the construct or last retagged it
   uint16_t StartAddr = 0;
   uint16_t PatchAddr = 0;
   bool OpenedByWhile = false;  // a do frame that a while retagged
@@ -34,7 +35,7 @@ struct BlockFrame {
   HeldBytes held;
 };
 
-void PushBlock(Context& ctx, uint8_t kind);
+void PushBlock(Context& ctx, Keyword kind);
 void PopBlock(Context& ctx);
 BlockFrame* TopBlock(Context& ctx);
 // The innermost frame whose kind is in the set (a bit per kind 0..39).

@@ -18,7 +18,7 @@ void ReadCounter(Context& ctx, CounterLevel& level) {
   if (const Symbol* param = ctx.Locals->Find(ctx.Scan.token.Text)) {
     level.Location = param->Value;
     level.IsParameter = true;
-  } else if (const Symbol* global = LookupGlobal(ctx, ctx.Scan.token.Text); global && global->Kind == kwVar) {
+  } else if (const Symbol* global = LookupGlobal(ctx, ctx.Scan.token.Text); global && global->Kind == SymbolKind::Var) {
     level.Location = global->Address;
     level.IsParameter = false;
   } else {

@@ -30,7 +30,7 @@ void EmitInitialData(Context& ctx, uint16_t size) {
       case tkIdent: {
         Symbol* symbol = LookupGlobal(ctx, token.Text);
         if (!symbol) Fatal(ctx.Report, "unknown identifier");
-        if (symbol->Kind == kwSub && symbol->HasCode == 0 && symbol->Address == 0)
+        if (symbol->Kind == SymbolKind::Sub && symbol->HasCode == 0 && symbol->Address == 0)
           AddAddressRef(*symbol, code.Here());
         code.EmitWord(symbol->Address);
         count += 2;
@@ -76,7 +76,7 @@ void HandleVar(Context& ctx) {
     ExpectIdentifier(ctx);
     const std::string name = ctx.Scan.token.Text;
     if (LookupGlobal(ctx, name)) Fatal(ctx.Report, "identifier(" + name + ") allready defined");
-    Symbol* variable = ctx.Symbols->Define(name, kwVar, 1, ctx.stmt.DefaultVisibility);
+    Symbol* variable = ctx.Symbols->Define(name, SymbolKind::Var, 1, ctx.stmt.DefaultVisibility);
     uint16_t size = ReadSizeSuffix(ctx);
     if (size == 0) size = 2;
     variable->Address = ctx.Code->Here();

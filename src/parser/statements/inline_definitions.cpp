@@ -70,7 +70,7 @@ class InlineItems {
     Symbol* global = LookupGlobal(ctx_, name);
     if (!global) Fatal(ctx_.Report, "undefined identifier " + name);
     if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of " + name);
-    if (global->Kind == kwSub && global->HasCode == 0 && global->Address == 0) {
+    if (global->Kind == SymbolKind::Sub && global->HasCode == 0 && global->Address == 0) {
       if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
       else AddAddressRef(*global, target_.Here());
     }
@@ -88,10 +88,10 @@ void DefineInlineRoutine(Context& ctx) {
   const std::string name = ctx.Scan.token.Text;
   Symbol* routine = LookupGlobal(ctx, name);
   if (!routine) {
-    routine = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
+    routine = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   } else {
     if (routine->Value != 0) Fatal(ctx.Report, "subroutine allready defined");
-    routine->Kind = kwSub;
+    routine->Kind = SymbolKind::Sub;
   }
   uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
   routine->Value = priority == 0 ? 1 : priority;

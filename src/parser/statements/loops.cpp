@@ -89,7 +89,7 @@ void HandleWend(Context& ctx) {
 
 void HandleLoop(Context& ctx) {
   BlockFrame* top = TopBlock(ctx);
-  int kind = TopKind(ctx);
+  Keyword kind = TopKind(ctx);
   if (kind == kwDo) {
     if (top->OpenedByWhile) Fatal(ctx.Report, "error in while statement");
     ctx.Code->EmitJumpTo(ccAlways, top->StartAddr);

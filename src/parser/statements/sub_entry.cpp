@@ -39,10 +39,10 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
     code.EmitSubBp(static_cast<int16_t>(ctx.stmt.ParamBytes + 2));
   }
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
-    if (p->Kind == ArgumentParam) {
+    if (p->Kind == SymbolKind::ArgumentParameter) {
       EmitStoreAX(ctx, p->Value);
       code.EmitPopAX();
-    } else if (p->Kind == InitialisedParam) {
+    } else if (p->Kind == SymbolKind::DefaultParameter) {
       uint16_t at = EmitStoreImmediate(ctx, p->ParamSize != 1, p->Value, p->Address);
       RecordDefaultAddress(*p, at);
     }
@@ -62,11 +62,11 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
   code.EmitHex(seq::PopWordAt);  // the return address into its slot
   code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
-    if (p->Kind == ArgumentParam) {
+    if (p->Kind == SymbolKind::ArgumentParameter) {
       code.EmitByte(op::StoreAXAt);
       code.EmitWord(p->Value);
       code.EmitPopAX();
-    } else if (p->Kind == InitialisedParam) {
+    } else if (p->Kind == SymbolKind::DefaultParameter) {
       bool word = p->ParamSize != 1;
       code.EmitHex(word ? seq::StoreWordAt : seq::StoreByteAt);
       code.EmitWord(p->Value);

@@ -20,10 +20,10 @@ Symbol& DefineSubroutine(Context& ctx) {
   const std::string name = ctx.Scan.token.Text;
   Symbol* sub = LookupGlobal(ctx, name);
   if (!sub) {
-    sub = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
+    sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   } else if (sub->Address != 0 || sub->HasCode != 0) {
     Warn(ctx.Report, "subroutine allready defined");
-    sub = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
+    sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   }
   SetCurrentSub(ctx, sub);
   return *sub;
@@ -32,7 +32,7 @@ Symbol& DefineSubroutine(Context& ctx) {
 // The default of a "<...>" parameter; the current token is its value.
 void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
   ctx.Constants.Expand(ctx.Scan.token);
-  param.Kind = InitialisedParam;
+  param.Kind = SymbolKind::DefaultParameter;
   const Token& token = ctx.Scan.token;
   switch (token.Class) {
     case tkNumber:
@@ -52,7 +52,7 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
       Symbol* global = LookupGlobal(ctx, token.Text);
       if (!global) Fatal(ctx.Report, "unknown identifier");
       param.Address = global->Address;
-      if (global->Kind == kwSub && global->HasCode == 0 && global->Address == 0) param.PendingAddressOf = global;
+      if (global->Kind == SymbolKind::Sub && global->HasCode == 0 && global->Address == 0) param.PendingAddressOf = global;
       break;
     }
     default:
@@ -67,14 +67,14 @@ void ReadParameterList(Context& ctx) {
   for (;;) {
     NextToken(ctx.Scan);
     ExpectIdentifier(ctx);
-    Symbol* param = ctx.Locals->Add(ctx.Scan.token.Text, 0, ctx.stmt.ParamBytes, kPublic);
+    Symbol* param = ctx.Locals->Add(ctx.Scan.token.Text, SymbolKind::Parameter, ctx.stmt.ParamBytes, kPublic);
     uint16_t size = ReadSizeSuffix(ctx);
     if (size == 0) size = 2;
     param->ParamSize = size;
     ctx.stmt.ParamBytes = static_cast<uint16_t>(ctx.stmt.ParamBytes + size);
     NextToken(ctx.Scan);
     if (ctx.Scan.token.Text == "*") {
-      param->Kind = ArgumentParam;
+      param->Kind = SymbolKind::ArgumentParameter;
       NextToken(ctx.Scan);
     } else if (ctx.Scan.token.Text == "<") {
       NextToken(ctx.Scan);

@@ -51,12 +51,12 @@ void ReadExportMark(Context& ctx, Symbol& symbol) {
   symbol.Visibility = AcceptStar(ctx) ? kPublic : ctx.stmt.DefaultVisibility;
 }
 
-int TopKind(Context& ctx) {
+Keyword TopKind(Context& ctx) {
   BlockFrame* top = TopBlock(ctx);
-  return top ? top->Kind : -1;
+  return top ? top->Kind : kwNone;
 }
 
-void StatementError(Context& ctx, const std::string& message, int kind) {
+void StatementError(Context& ctx, const std::string& message, Keyword kind) {
   switch (kind) {
     case kwCycle: Fatal(ctx.Report, "error in cycle statement");
     case kwDo: Fatal(ctx.Report, "error in do statement");

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scanner/keyword_list.h"
+
 namespace q7 {
 
 struct Context;
@@ -22,8 +24,8 @@ void ExpectIdentifier(Context& ctx);
 bool AcceptStar(Context& ctx);
 void ReadExportMark(Context& ctx, Symbol& symbol);
 // Fatal with the open construct's own message, or the given one.
-[[noreturn]] void StatementError(Context& ctx, const std::string& message, int kind);
-// The kind of the top frame, or -1 for an empty block stack.
-int TopKind(Context& ctx);
+[[noreturn]] void StatementError(Context& ctx, const std::string& message, Keyword kind);
+// The kind of the top frame, kwNone for an empty block stack.
+Keyword TopKind(Context& ctx);
 
 }  // namespace q7

@@ -18,10 +18,10 @@ class Operands {
  public:
   explicit Operands(bool staticFrames = false) {
     t->stmt.StaticFrames = staticFrames;
-    t->Locals->Add("p", ArgumentParam, staticFrames ? 0x150 : 0, kPublic);
-    t->Locals->Add("q", ArgumentParam, 200, kPublic);
-    t->Symbols->Define("v", kwVar, 1, kPublic)->Address = 0x234;
-    f = t->Symbols->Define("f", kwSub, 1, kPublic);
+    t->Locals->Add("p", SymbolKind::ArgumentParameter, staticFrames ? 0x150 : 0, kPublic);
+    t->Locals->Add("q", SymbolKind::ArgumentParameter, 200, kPublic);
+    t->Symbols->Define("v", SymbolKind::Var, 1, kPublic)->Address = 0x234;
+    f = t->Symbols->Define("f", SymbolKind::Sub, 1, kPublic);
     f->Address = 0x300;
     DefineRoutine("ten", 10);
     DefineRoutine("eleven", 11);
@@ -53,7 +53,7 @@ class Operands {
 
  private:
   void DefineRoutine(const std::string& name, uint8_t size) {
-    Symbol* routine = t->Symbols->Define(name, kwSub, 1, kPublic);
+    Symbol* routine = t->Symbols->Define(name, SymbolKind::Sub, 1, kPublic);
     for (uint8_t i = 1; i <= size; ++i) routine->OwnedCode.push_back(i);
     routine->CodeBytes = routine->OwnedCode.data();
     routine->Address = size;
@@ -115,7 +115,7 @@ TEST(OperandCode, AnUndefinedIdentifierBecomesAForwardSubroutine) {
   EXPECT_EQ(o.t.out.str(), "\n*WARNING*undefined identifier g\n");
   Symbol* g = o.t->Symbols->Lookup("g", kPublic);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->Kind, kwSub);
+  EXPECT_EQ(g->Kind, SymbolKind::Sub);
   EXPECT_EQ(g->Value, 1);
   ASSERT_EQ(g->Forwards.size(), 1u);
   EXPECT_EQ(g->Forwards[0].CallEnd, 0x103);
@@ -172,7 +172,7 @@ TEST(OperandCode, AStringLiteralWaitsForItsAddress) {
 
 TEST(OperandCode, AParameterHidesAGlobalOfTheSameName) {
   Operands o;
-  o.t->Locals->Add("f", 0, 4, kPublic);
+  o.t->Locals->Add("f", SymbolKind::Parameter, 4, kPublic);
   EXPECT_EQ(o.Generate("f", tkIdent), Bytes("50 8B 46 04"));
 }
 
