@@ -19,10 +19,10 @@
 #include "bench_sources.h"
 #include "bench_timing.h"
 #include "diagnostics/report.h"
-#include "driver/context.h"
 #include "nasm_round_trip.h"
+#include "parser/compile_source.h"
+#include "parser/context.h"
 #include "process_timer.h"
-#include "statements/compile_source.h"
 
 namespace fs = std::filesystem;
 

@@ -3,16 +3,52 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diagnostics/report.h"
-#include "driver/context.h"
 #include "platform/files.h"
+#include "scanner/scanner.h"
 
 namespace q7 {
+
+SourceStack::~SourceStack() {
+  // One file at a time: however deep the uses, no recursion.
+  while (Pop()) {
+  }
+}
+
+std::optional<SourcePosition> SourceStack::Position() const {
+  if (!top_) return std::nullopt;
+  return SourcePosition{top_->Name, top_->Line, top_->Column};
+}
+
+void SourceStack::Push(std::unique_ptr<SourceFile> file) {
+  file->Previous = std::move(top_);
+  top_ = std::move(file);
+}
+
+bool SourceStack::Pop() {
+  if (!top_) return false;
+  top_ = std::move(top_->Previous);
+  return true;
+}
 
 namespace {
 
 // The largest piece of a file read at once: a long file passes through it.
 constexpr std::size_t kLargestPiece = 256 * 1024;
+
+// Each character of [from, to) has become the look-ahead in turn: count
+// lines and columns as NextChar does for each.
+void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
+  const uint8_t* lastLineFeed = nullptr;
+  uint16_t line = src.Line;
+  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
+       ++p) {
+    line = static_cast<uint16_t>(line + 1);
+    lastLineFeed = p;
+  }
+  src.Line = line;
+  src.Column = lastLineFeed ? static_cast<uint16_t>(to - lastLineFeed)
+                            : static_cast<uint16_t>(src.Column + (to - from));
+}
 
 }  // namespace
 
@@ -37,39 +73,37 @@ bool SourceFile::ReadOn() {
   return got > 0;
 }
 
-void OpenSource(Context& ctx, const std::string& name) {
-  auto reader = platform::FileReader::Open(name, &ctx.Listings);
-  if (!reader) FatalAt(ctx.CurrentSource.get(), "can'nt open text");
+void OpenSource(Scanner& scan, const std::string& name) {
+  auto reader = platform::FileReader::Open(name, scan.Listings);
+  if (!reader) Fatal(scan.Report, "can'nt open text");
   auto file = std::make_unique<SourceFile>();
   file->Name = name;
   file->rest = std::move(*reader);
-  bool any = file->ReadOn();
-  if (file->readFailed) FatalAt(ctx.CurrentSource.get(), "can'nt open text");
-  file->held = std::make_unique<HeldBytes>(ctx.Heap, sizeof(SourceFile) + name.size() + 1);
+  const bool any = file->ReadOn();
+  if (file->readFailed) Fatal(scan.Report, "can'nt open text");
+  file->held = std::make_unique<HeldBytes>(scan.Heap, sizeof(SourceFile) + name.size() + 1);
   file->Line = 1;
   file->Column = 0;
   file->UngetPending = false;
-  if (any && file->text[0] != 0x1A) {
+  if (any && file->text[0] != static_cast<uint8_t>(EndOfInput)) {
     file->LookAhead = static_cast<char>(file->text[0]);
     file->readPos = 1;
   } else {
     file->LookAhead = EndOfInput;
     file->Finish();
   }
-  file->Previous = std::move(ctx.CurrentSource);
-  ctx.CurrentSource = std::move(file);
+  scan.Sources.Push(std::move(file));
 }
 
-void CloseSource(Context& ctx) {
-  if (!ctx.CurrentSource) FatalAt(nullptr, "file not open");
-  ctx.CurrentSource = std::move(ctx.CurrentSource->Previous);
+void CloseSource(Scanner& scan) {
+  if (!scan.Sources.Pop()) FatalWithoutPosition("file not open");
 }
 
-char NextChar(Context& ctx) {
-  SourceFile& src = *ctx.CurrentSource;
-  bool atEnd = src.AtEnd();
-  if (src.readFailed) Fatal(ctx, "can'nt open text");
-  if (atEnd && ctx.stmt.CurrentSub != nullptr) Fatal(ctx, "unexpected end of file");
+char NextChar(Scanner& scan) {
+  SourceFile& src = *scan.Sources.Top();
+  const bool atEnd = src.AtEnd();
+  if (src.readFailed) Fatal(scan.Report, "can'nt open text");
+  if (atEnd && scan.InsideSubroutine) Fatal(scan.Report, "unexpected end of file");
   char result = src.LookAhead;
   if (atEnd) {
     src.LookAhead = EndOfInput;
@@ -85,27 +119,8 @@ char NextChar(Context& ctx) {
   return result;
 }
 
-namespace {
-
-// Each character of [from, to) has become the look-ahead in turn: count
-// lines and columns as NextChar does for each.
-void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
-  const uint8_t* lastLineFeed = nullptr;
-  uint16_t line = src.Line;
-  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
-       ++p) {
-    line = static_cast<uint16_t>(line + 1);
-    lastLineFeed = p;
-  }
-  src.Line = line;
-  src.Column = lastLineFeed ? static_cast<uint16_t>(to - lastLineFeed)
-                            : static_cast<uint16_t>(src.Column + (to - from));
-}
-
-}  // namespace
-
-bool SkipPast(Context& ctx, char stop) {
-  SourceFile& src = *ctx.CurrentSource;
+bool SkipPast(Scanner& scan, char stop) {
+  SourceFile& src = *scan.Sources.Top();
   while (src.LookAhead != EndOfInput) {
     if (src.readPos >= src.text.size() && !src.ReadOn()) return false;  // NextChar reports a failed read
     const uint8_t* begin = src.text.data() + src.readPos;
@@ -130,8 +145,8 @@ bool SkipPast(Context& ctx, char stop) {
   return false;
 }
 
-std::string_view TakeRun(Context& ctx, const std::array<bool, 256>& inRun) {
-  SourceFile& src = *ctx.CurrentSource;
+std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun) {
+  SourceFile& src = *scan.Sources.Top();
   if (src.readPos == 0 || src.readPos > src.text.size()) return {};
   const uint8_t* first = src.text.data() + src.readPos - 1;  // the look-ahead, unless a piece began since
   if (static_cast<char>(*first) != src.LookAhead || !inRun[*first]) return {};
@@ -147,11 +162,11 @@ std::string_view TakeRun(Context& ctx, const std::array<bool, 256>& inRun) {
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }
 
-char CaseFold(const Context& ctx, char c) {
-  if (ctx.options.C && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+char CaseFold(const Scanner& scan, char c) {
+  if (scan.options.C && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
   return c;
 }
 
-void UngetToken(Context& ctx) { ctx.CurrentSource->UngetPending = true; }
+void UngetToken(Scanner& scan) { scan.Sources.Top()->UngetPending = true; }
 
 }  // namespace q7
