@@ -133,7 +133,7 @@ void WritePlotData(const fs::path& dir, const std::string& runCompiler, const fs
     const std::string source = bench::ProgramOfSubroutines(subroutines);
     bench::WriteText(dir / "prog.q7", source);
     double inProcess = InProcessSeconds(dir / "prog.q7", 9);
-    auto whole = bench::MedianRun(9, {runCompiler, "prog.q7"}, dir, [&] { fs::remove(dir / "prog.COM"); });
+    auto whole = bench::MedianRun(21, {runCompiler, "prog.q7"}, dir, [&] { fs::remove(dir / "prog.COM"); });
     out << source.size() / 1e3 << "\t" << inProcess * 1e3 << "\t" << whole.seconds * 1e3 << "\n";
   }
 }
