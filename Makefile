@@ -1,6 +1,7 @@
 # Wraps CMake: `make` builds, `make test` runs every test in a normal and a
 # sanitizer build, `make demo` compiles and runs the example programs,
-# `make fuzz` builds the fuzz targets, `make fuzz-campaign` runs them.
+# `make fuzz` builds the fuzz targets, `make fuzz-campaign` runs them,
+# `make bench` measures speed.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -38,6 +39,7 @@ demo: build
 	cd examples && printf 'library\n../$(BUILD)/lib\n' > q7x86.cfg
 	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
 	cd examples && ../$(BUILD)/bin/run countdown && ../$(BUILD)/bin/dosrun countdown.COM
+	cd examples && ../$(BUILD)/bin/run sieve && ../$(BUILD)/bin/dosrun sieve.COM
 
 # The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
 fuzz: deps
@@ -51,9 +53,16 @@ WORKERS ?= $(shell nproc)
 fuzz-campaign: fuzz
 	fuzz/campaign $(MINUTES) $(WORKERS)
 
+# One table of every benchmark's ROW lines, and a plot of compile time
+# against source size (gnuplot, which only this target needs).
 bench: build
-	$(BUILD)/bin/bench_compile
-	$(BUILD)/bin/bench_dosrun
+	@command -v gnuplot >/dev/null || scripts/install-deps
+	@mkdir -p $(BUILD)/bench
+	@{ $(BUILD)/bin/bench_compile $(BUILD)/bench/compile-time.dat && $(BUILD)/bin/bench_dosrun; } \
+		> $(BUILD)/bench/rows.txt || { cat $(BUILD)/bench/rows.txt; exit 1; }
+	@bench/print-table < $(BUILD)/bench/rows.txt
+	@gnuplot -e "data='$(BUILD)/bench/compile-time.dat'; out='$(BUILD)/bench/compile-time.png'" bench/compile-time.gp
+	@echo "plot: $(BUILD)/bench/compile-time.png"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -3,12 +3,12 @@
 #include <optional>
 #include <ostream>
 
-#include "driver/context.h"
 #include "driver/memory_report.h"
 #include "driver/target_file.h"
 #include "driver/target_naming.h"
 #include "platform/console.h"
-#include "statements/compile_source.h"
+#include "parser/compile_source.h"
+#include "parser/context.h"
 
 namespace q7 {
 
@@ -21,8 +21,8 @@ void Compilation::Run(const std::vector<std::string>& args) {
   std::optional<std::string> targetArg;
   if (args.size() >= 2) targetArg = args[1];
   FileNames names = NameFiles(args.at(0), targetArg);
-  CompileSourceFile(ctx_, names.Source);
-  WriteTarget(ctx_, names.Target(ctx_.stmt.TargetKind), names.Source);
+  const CompiledImage image = CompileProgram(ctx_, names.Source);
+  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source, &ctx_.Listings);
 }
 
 void Compilation::Done() {

@@ -1,14 +1,18 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/directory_listings.h"
 
 namespace q7 {
-
-struct Context;
 
 // Writes the code image to the target, atomically: the target changes only
 // by the final rename of the complete image. Stops with an error when the
 // target cannot be written, leaving an earlier file of that name as it was;
 // refuses to replace the source file itself.
-void WriteTarget(Context& ctx, const std::string& target, const std::string& source);
+// Given the compile's listings, its folders are not listed again.
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source,
+                 platform::DirectoryListings* listings = nullptr);
 
 }  // namespace q7

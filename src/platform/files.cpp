@@ -1,26 +1,15 @@
 #include "platform/files.h"
 
+#include "platform/file_reader.h"
 #include "platform/temporary_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 
 namespace q7::platform {
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 bool Exists(const std::string& p) {
   struct stat st;
@@ -46,18 +35,13 @@ std::string Join(const std::string& dir, const std::string& name) {
 // The entry of dir named like component: exact first, then ignoring case.
 // Of several case-insensitive matches the smallest name wins, so the answer
 // does not depend on the order in which the directory lists its entries.
-std::optional<std::string> FindEntry(const std::string& dir, const std::string& component) {
+// With listings, a directory listed before is not listed again.
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& component,
+                                     DirectoryListings* listings) {
   std::string exact = Join(dir, component);
   if (component == "." || component == ".." || Exists(exact)) return exact;
-  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!listing) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
-  }
-  ::closedir(listing);
+  std::optional<std::string> best =
+      listings ? listings->MatchIgnoringCase(dir, component) : ListAndMatchIgnoringCase(dir, component);
   if (!best) return std::nullopt;
   return Join(dir, *best);
 }
@@ -78,28 +62,23 @@ std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute
   return parts;
 }
 
-// The parts from first to end joined as they were typed.
-std::string JoinParts(bool absolute, std::vector<std::string>::const_iterator first,
-                      std::vector<std::string>::const_iterator end) {
-  std::string path = absolute ? "/" : "";
-  for (auto part = first; part != end; ++part) path = Join(path, *part);
-  return path;
-}
-
 // Resolves every component but the last; the last is returned separately.
-std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::string& lastComponent) {
+std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::string& lastComponent,
+                                            DirectoryListings* listings = nullptr) {
   bool absolute = false;
   std::vector<std::string> parts = SplitDosPath(dosPath, absolute);
   if (parts.empty()) return std::nullopt;
   lastComponent = parts.back();
   parts.pop_back();
   // When the directory exists as typed, every component is its exact match.
-  std::string dir = JoinParts(absolute, parts.begin(), parts.end());
+  std::string dir;
+  if (absolute) dir.push_back('/');
+  for (const auto& part : parts) dir = Join(dir, part);
   if (dir.empty() || Exists(dir)) return dir;
   dir.clear();
   if (absolute) dir.push_back('/');
   for (const auto& part : parts) {
-    auto next = FindEntry(dir, part);
+    auto next = FindEntry(dir, part, listings);
     if (!next) return std::nullopt;
     dir = *next;
   }
@@ -115,40 +94,34 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-std::optional<std::string> ResolveDosPath(const std::string& dosPath) {
+std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryListings* listings) {
   std::string last;
-  auto dir = ResolveDirectory(dosPath, last);
+  auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return std::nullopt;
-  auto entry = FindEntry(*dir, last);
+  auto entry = FindEntry(*dir, last, listings);
   if (!entry || !Exists(*entry)) return std::nullopt;
-  return *entry;
+  return entry;
 }
 
-bool IsExistingRegularFile(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
+bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listings) {
+  auto path = ResolveDosPath(dosPath, listings);
   return path && IsRegular(*path);
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
-  if (!path) return std::nullopt;
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::vector<uint8_t>> bytes;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.emplace();
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
-    uint8_t chunk[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) bytes.reset();
-      if (n <= 0) break;
-      bytes->insert(bytes->end(), chunk, chunk + n);
-    }
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, DirectoryListings* listings) {
+  auto reader = FileReader::Open(dosPath, listings);
+  if (!reader) return std::nullopt;
+  // Room for a byte more than the size lets the read after it find the end.
+  std::vector<uint8_t> bytes(reader->SizeAtOpen() + 1);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+    auto n = reader->Read(bytes.data() + done, bytes.size() - done);
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    done += *n;
   }
-  ::close(fd);
+  bytes.resize(done);
   return bytes;
 }
 
@@ -163,12 +136,13 @@ bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, BytesWriter writeBytes) {
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, DirectoryListings* listings,
+                         BytesWriter writeBytes) {
   std::string last;
-  auto dir = ResolveDirectory(dosPath, last);
+  auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
-  std::string target = FindEntry(*dir, last).value_or(Join(*dir, last));
+  std::string target = FindEntry(*dir, last, listings).value_or(Join(*dir, last));
   TemporaryFile temporary(*dir);
   if (!temporary.Created()) return false;
   if (!writeBytes(temporary.Descriptor(), bytes)) return false;
@@ -176,9 +150,10 @@ bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>&
   return temporary.Commit(target);
 }
 
-bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath) {
-  auto first = ResolveDosPath(firstDosPath);
-  auto second = ResolveDosPath(secondDosPath);
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,
+                        DirectoryListings* listings) {
+  auto first = ResolveDosPath(firstDosPath, listings);
+  auto second = ResolveDosPath(secondDosPath, listings);
   struct stat a;
   struct stat b;
   if (!first || !second || ::stat(first->c_str(), &a) != 0 || ::stat(second->c_str(), &b) != 0) return false;

@@ -1,16 +1,21 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "diagnostics/report.h"
+#include "platform/file_reader.h"
+#include "platform/files.h"
 #include "platform/heap_meter.h"
 
 namespace q7 {
 
-struct Context;
-
-inline constexpr char EndOfInput = 0x1A;
+// What the reader yields at the end of a text and for ever after it.
+inline constexpr char EndOfInput = static_cast<char>(platform::kEndOfText);
 
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {
@@ -20,23 +25,41 @@ struct SourceFile {
   uint16_t Column = 0;
   bool UngetPending = false;
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
-  std::vector<uint8_t> text;  // the whole file
-  std::size_t readPos = 0;    // next byte after LookAhead
+  std::vector<uint8_t> text;    // the piece of the file read last (all of a short file)
+  std::size_t readPos = 0;      // in text: the next byte after LookAhead
+  std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
+  std::optional<platform::FileReader> rest;  // while more of the file may follow
+  bool readFailed = false;
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 
-  // Nothing left after LookAhead: physical end, or a 1Ah byte next.
-  bool AtEnd() const { return readPos >= text.size() || text[readPos] == 0x1A; }
+  // Nothing left after LookAhead: physical end, or an end-of-text byte next.
+  // Reads the next piece of the file when the last one is used up.
+  bool AtEnd() {
+    return (readPos >= text.size() && !ReadOn()) || text[readPos] == static_cast<uint8_t>(EndOfInput);
+  }
+  // Nothing more is taken from the file.
+  void Finish();
+  // Replaces the used-up piece by the next one; false at the end of the file.
+  bool ReadOn();
 };
 
-// Opens and pushes the file; "can'nt open text" at the includer's position
-// (none for the main file) when it cannot be opened.
-void OpenSource(Context& ctx, const std::string& name);
-// Pops the top file; "file not open" on an empty stack.
-void CloseSource(Context& ctx);
-// Consumes and returns the look-ahead character.
-char NextChar(Context& ctx);
-char CaseFold(const Context& ctx, char c);
-void UngetToken(Context& ctx);
+// The open source files, the newest on top; the position of every report.
+class SourceStack final : public PositionProvider {
+ public:
+  SourceStack() = default;
+  ~SourceStack();
+  SourceStack(const SourceStack&) = delete;
+  SourceStack& operator=(const SourceStack&) = delete;
+
+  std::optional<SourcePosition> Position() const override;
+  SourceFile* Top() const { return top_.get(); }
+  void Push(std::unique_ptr<SourceFile> file);
+  // False on an empty stack.
+  bool Pop();
+
+ private:
+  std::unique_ptr<SourceFile> top_;
+};
 
 }  // namespace q7

@@ -1,18 +1,35 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/heap_string.h"
+#include "scanner/keyword_list.h"
 
 namespace q7 {
 
-struct Context;
+class Reporter;
 struct Symbol;
+
+uint8_t HashName(std::string_view name);
+
+// A hash of a whole name for the indexes by name: every identifier of a
+// source is looked up more than once, and most are short, which FNV-1a
+// hashes quickest; long ones go to the library's hash.
+struct WholeNameHash {
+  std::size_t operator()(std::string_view name) const {
+    if (name.size() > 16) return std::hash<std::string_view>{}(name);
+    std::size_t h = 14695981039346656037ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h;
+  }
+};
 
 // A call site whose displacement waits for its target: the address just past
 // the 16-bit displacement of an E8 call.
@@ -33,16 +50,30 @@ struct BodyAddressRef {
   Symbol* Target;
 };
 
-enum Visibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
+// Who sees a name: kHidden nobody (a library's private name once the
+// library ends), kPrivate the source that defines it, kPublic everyone.
+// kLibraryRoutine is only ever passed to Define: a public routine with code.
+enum SymbolVisibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
+
+// What a symbol names. A global carries the keyword that declares it (a
+// compiled file counts as a module); a parameter its passing form.
+enum class SymbolKind : uint8_t {
+  Parameter = 0,             // a plain parameter
+  ArgumentParameter = 0x21,  // "*": takes the value on the stack
+  DefaultParameter = 0x25,   // "<default>": starts with the default
+  Module = kwModule,
+  Sub = kwSub,
+  Var = kwVar,
+};
 
 struct Symbol {
   Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, sizeof(Symbol)) {}
 
   HeapString Ident;
-  uint8_t Kind = 0;
+  SymbolKind Kind = SymbolKind::Parameter;
   uint16_t ParamSize = 0;
   uint16_t Value = 0;
-  uint8_t Visibility = 0;
+  SymbolVisibility Visibility = kHidden;
   std::vector<ForwardRef> Forwards;     // oldest first; walk backwards for newest first
   std::vector<AddressRef> AddressRefs;  // oldest first
   std::unique_ptr<Symbol> Chain;        // next Symbol of the same bucket
@@ -59,24 +90,50 @@ struct Symbol {
 // The hashed table of global names, also used for compiled file names.
 class SymbolTable {
  public:
-  explicit SymbolTable(Context& ctx) : ctx_(ctx) {}
-  virtual ~SymbolTable();
+  SymbolTable(HeapMeter& heap, const Reporter& report) : heap_(heap), report_(report) {}
+  ~SymbolTable();
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  Symbol* Define(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility);
-  Symbol* Lookup(std::string_view name) const;
+  Symbol* Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
+  // The newest symbol of the name that a source of the given default
+  // visibility sees: its own names and the public ones.
+  Symbol* Lookup(std::string_view name, SymbolVisibility seenFrom) const;
   void CheckUnresolved();
   void ResetLibraryVisibility();
   void Clear();
+  // Visits each Symbol of a touched bucket whose references may still need
+  // patching. One that has its final address (code of its own placed, an
+  // address set) is visited once more and then no longer: no reference is
+  // added to it later, so patching it again would write the same bytes.
+  template <typename Visit>
+  void ForEachUnsettledInTouchedBuckets(Visit visit);
 
   std::bitset<256> TouchedBuckets;
   std::array<std::unique_ptr<Symbol>, 256> Buckets;
 
  private:
-  Context& ctx_;
+  HeapMeter& heap_;
+  const Reporter& report_;
+  static bool Settled(const Symbol& s) { return s.HasCode == 0 && s.Address != 0; }
+
+  // Beside the buckets, whose order the reports follow: every name's
+  // Symbols, oldest first, so a lookup does not walk a long chain.
+  std::unordered_map<std::string_view, std::vector<Symbol*>, WholeNameHash> byName_;
+  // The Symbols not yet known to be settled, oldest first; the only ones
+  // that can be unresolved or wait for patching.
+  std::vector<Symbol*> unsettled_;
 };
 
-uint8_t HashName(std::string_view name);
+template <typename Visit>
+void SymbolTable::ForEachUnsettledInTouchedBuckets(Visit visit) {
+  std::size_t kept = 0;
+  for (Symbol* s : unsettled_) {
+    bool touched = TouchedBuckets.test(HashName(s->Ident.str()));
+    if (touched) visit(*s);
+    if (!touched || !Settled(*s)) unsettled_[kept++] = s;
+  }
+  unsettled_.resize(kept);
+}
 
 }  // namespace q7

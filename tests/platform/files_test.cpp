@@ -42,6 +42,40 @@ TEST_F(DosLookup, EveryComponentIgnoresCaseAndBothSeparatorsWork) {
   EXPECT_EQ(ResolveDosPath(Dos("src\\mods\\prog.q8")), std::nullopt);
 }
 
+// Through one compile's listings the answers are the ones a fresh look
+// gives, in every folder of the path, however often a folder is asked.
+TEST_F(DosLookup, ListingsGiveTheAnswersOfAFreshLook) {
+  dir_.Write("Mods/a.q7", "a");
+  dir_.Write("Mods/B.Q7", "b");
+  dir_.Write("Mods/c.Q7", "upper");
+  dir_.Write("Mods/C.q7", "lower");
+  DirectoryListings listings;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : {"mods\\A.Q7", "MODS\\b.q7", "mods\\c.q7", "Mods\\C.Q7", "mods\\d.q7", "nope\\a.q7"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(ResolveDosPath(Dos(name), &listings), ResolveDosPath(Dos(name)));
+    }
+  }
+  auto read = ReadFileBytes(Dos("MODS\\C.Q7"), &listings);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), "lower");  // "C.q7" is the smallest name
+}
+
+// A file read in pieces arrives whole, however long, and a long file of
+// nothing but one byte value is no different.
+TEST_F(DosLookup, ReadsLongFilesWhole) {
+  std::string bytes;
+  for (int i = 0; i < 700000; ++i) bytes.push_back(static_cast<char>(i * 7 % 251));
+  dir_.Write("LONG.BIN", bytes);
+  auto read = ReadFileBytes(Dos("long.bin"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+  dir_.Write("EMPTY.BIN", "");
+  auto empty = ReadFileBytes(Dos("empty.bin"));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
 TEST_F(DosLookup, RegularFileTestSkipsDirectories) {
   dir_.Write("Lib/Prog.Q7", "text");
   EXPECT_TRUE(IsExistingRegularFile(Dos("lib\\prog.q7")));
@@ -116,7 +150,7 @@ const std::vector<uint8_t> kNewImage(4096, 0x90);
 
 TEST_F(DosLookup, AFailedWriteKeepsTheEarlierTargetAndRemovesItsTemporaryFile) {
   dir_.Write("PROG.COM", kEarlier);
-  EXPECT_FALSE(WriteFileAtomically(Dos("prog.com"), kNewImage, FailingWriter));
+  EXPECT_FALSE(WriteFileAtomically(Dos("prog.com"), kNewImage, nullptr, FailingWriter));
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"PROG.COM"}));
   EXPECT_EQ(test::ReadWhole(dir_.path() / "PROG.COM"), kEarlier);
 }
@@ -142,7 +176,7 @@ TEST_F(DosLookup, InterruptOrTerminateDuringTheWriteRemovesTheTemporaryFile) {
   for (auto [signal, writer] : {std::pair{SIGINT, &InterruptedWriter<SIGINT>},
                                 std::pair{SIGTERM, &InterruptedWriter<SIGTERM>}}) {
     dir_.Write("prog.COM", kEarlier);
-    const int status = StatusOfChild([&] { return WriteFileAtomically(Dos("prog.COM"), kNewImage, writer) ? 0 : 1; });
+    const int status = StatusOfChild([&] { return WriteFileAtomically(Dos("prog.COM"), kNewImage, nullptr, writer) ? 0 : 1; });
     // The signal takes its usual course once the file is gone.
     ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal;
     EXPECT_EQ(WTERMSIG(status), signal);
@@ -155,7 +189,7 @@ TEST_F(DosLookup, AnIgnoredSignalDuringTheWriteStillRemovesTheFileAndFailsTheWri
   dir_.Write("prog.COM", kEarlier);
   const int status = StatusOfChild([&] {
     ::signal(SIGTERM, SIG_IGN);
-    const bool written = WriteFileAtomically(Dos("prog.COM"), kNewImage, InterruptedWriter<SIGTERM>);
+    const bool written = WriteFileAtomically(Dos("prog.COM"), kNewImage, nullptr, InterruptedWriter<SIGTERM>);
     struct sigaction now {};
     ::sigaction(SIGTERM, nullptr, &now);
     return written || now.sa_handler != SIG_IGN ? 1 : 0;
