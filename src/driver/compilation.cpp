@@ -11,6 +11,19 @@
 #include "parser/context.h"
 
 namespace q7 {
+namespace {
+
+// Every source file the compile read, the main one and those it used: the
+// target may replace none of them.
+std::vector<std::string> SourcesRead(const Context& ctx, const std::string& mainSource) {
+  std::vector<std::string> sources{mainSource};
+  for (const auto& head : ctx.CompiledFiles->Buckets) {
+    for (const Symbol* file = head.get(); file; file = file->Chain.get()) sources.push_back(file->Ident.str());
+  }
+  return sources;
+}
+
+}  // namespace
 
 Compilation::Compilation(Context& ctx, ScreenClear clear) : ctx_(ctx) {
   if (clear == ScreenClear::IfTerminal) platform::ClearScreenIfTerminal(*ctx_.Out);
@@ -22,7 +35,7 @@ void Compilation::Run(const std::vector<std::string>& args) {
   if (args.size() >= 2) targetArg = args[1];
   FileNames names = NameFiles(args.at(0), targetArg);
   const CompiledImage image = CompileProgram(ctx_, names.Source);
-  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source, &ctx_.Listings);
+  WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source), &ctx_.Listings);
 }
 
 void Compilation::Done() {

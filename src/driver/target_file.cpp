@@ -5,10 +5,12 @@
 
 namespace q7 {
 
-void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source,
-                 platform::DirectoryListings* listings) {
-  if (platform::IsSameExistingFile(target, source, listings))
-    FatalWithoutPosition("cannot overwrite source " + target);
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target,
+                 const std::vector<std::string>& sources, platform::DirectoryListings* listings) {
+  for (const std::string& source : sources) {
+    if (platform::IsSameExistingFile(target, source, listings))
+      FatalWithoutPosition("cannot overwrite source " + target);
+  }
   if (!platform::WriteFileAtomically(target, image, listings)) FatalWithoutPosition("cannot write target " + target);
 }
 

@@ -34,6 +34,7 @@ const std::string kNotAProgram = "this is not a program\n";
 const std::string kEarlierTarget("earlier target\r\n\x1A\0\xFF", 19);
 // A module that compiles the source it uses, then fails.
 const std::string kFailsAfterUsingHelper = "MODULE prog\nSUB main RET\nUSE helper;\nSUB more RET\nEND\n";
+const std::string kUsesHelper = "MODULE prog\nSUB main RET\nUSE helper;\nEND\n";
 const std::string kHelperSource = "MODULE helper\nSUB help RET\nEND\n";
 const std::string kConfig = "module\n.\nlibrary\n.\n";
 // 2,048 bytes of code after the start-up sequence.
@@ -115,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"failed_compile_keeps_a_used_source_named_as_target",
                     {{"prog.q7", kFailsAfterUsingHelper}, {"helper.q7", kHelperSource}}, {"prog", "helper.q7"}, 1,
                     std::nullopt, {"can'nt open text"}, {"helper.q7", "prog.q7"},
+                    {{"helper.q7", kHelperSource}}},
+        // Nor does a successful one replace a source it used.
+        ProcessCase{"used_source_named_as_target_is_refused",
+                    {{"prog.q7", kUsesHelper}, {"helper.q7", kHelperSource}}, {"prog", "helper.q7"}, 1,
+                    "\n**ERROR**cannot overwrite source helper.q7\n", {}, {"helper.q7", "prog.q7"},
                     {{"helper.q7", kHelperSource}}},
         ProcessCase{"failed_compile_keeps_the_config_file_named_as_target",
                     {{"prog.q7", kNotAProgram}, {"q7x86.cfg", kConfig}}, {"prog", "q7x86.cfg"}, 1, std::nullopt,
