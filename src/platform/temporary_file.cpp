@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace q7::platform {
 namespace {
@@ -47,6 +48,8 @@ void RestoreHandlers() {
 
 TemporaryFile::TemporaryFile(const std::string& directory)
     : path_((directory.empty() ? std::string(".") : directory) + "/.q7-write-XXXXXX") {
+  // A second one would take the first one's handlers for the process's own.
+  if (pendingPath.load()) throw std::logic_error("a temporary file is being written already");
   // Armed before the file exists: mkstemp fills in the name in place, so a
   // signal at any moment finds either the pattern or the name of the file.
   InstallHandlers();
