@@ -1,10 +1,12 @@
 #pragma once
 #include <iosfwd>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "codegen/code_buffer.h"
+#include "diagnostics/report.h"
 #include "expressions/expression_parser.h"
 #include "expressions/string_pool.h"
 #include "libraries/library_loader.h"
@@ -28,6 +30,7 @@ struct Context {
   Context& operator=(const Context&) = delete;
 
   std::ostream* Out;  // where warnings are printed
+  DiagnosticOptions Diagnostics;
   HeapMeter Heap;     // declared first: every counted object refers to it
   Options options;
 
@@ -55,6 +58,9 @@ struct Context {
 
   // Statements.
   StatementState stmt;
+
+  // Where each name that was still undefined was used first.
+  std::unordered_map<const Symbol*, SourceSpot> FirstUses;
 
   // Driver.
   std::string ModulePath;

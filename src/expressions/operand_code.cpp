@@ -4,6 +4,7 @@
 
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "scanner/keywords.h"
 #include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
 
@@ -72,9 +73,17 @@ void EmitCall(Context& ctx, Symbol& sub) {
   code.EmitWord(static_cast<uint16_t>(sub.Address - (code.Here() + 2)));
 }
 
+void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text) {
+  std::string keyword = KeywordInOtherCase(ctx, text);
+  if (!keyword.empty())
+    Warn(ctx, WarningKind::LowerCaseKeyword, "undefined identifier " + text + "; did you mean " + keyword + "?");
+}
+
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
   Symbol* symbol = ctx.Symbols->Define(text, kwSub, 1, ctx.stmt.DefaultVisibility);
-  Warn(ctx, "undefined identifier " + text);
+  if (auto spot = SpotOf(ctx.CurrentSource.get())) ctx.FirstUses.emplace(symbol, *spot);
+  Warn(ctx, WarningKind::ForwardCall, "undefined identifier " + text);
+  WarnIfKeywordInOtherCase(ctx, text);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
   else EmitForwardCall(ctx, *symbol);
 }

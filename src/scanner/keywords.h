@@ -35,6 +35,10 @@ void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, cons
 // ctx.CurrentHandler to the slot's keyword (0 for an empty slot).
 uint8_t LookupKeyword(Context& ctx, std::string_view s);
 
+// The active spelling of the keyword that s spells in other letter case
+// ("IF" for "if" under $U+), or "" when s is no keyword in any case.
+std::string KeywordInOtherCase(const Context& ctx, std::string_view s);
+
 // The text of keyword i in the table that $U selects.
 std::string ActiveKeyword(const Context& ctx, uint8_t index);
 

@@ -79,13 +79,26 @@ void ScanNumber(Context& ctx, Token& token) {
       digitsFollow = ClassOf(source.LookAhead) == ccDigit;
     }
   }
+  const std::size_t start = source.tokenStart.Offset;
+  bool fits = true;
+  uint32_t exact = 0;
   while (digitsFollow && ContinuesWord(source.LookAhead)) {
     char upper = AsciiUpper(source.LookAhead);
     if (static_cast<uint8_t>(upper) > static_cast<uint8_t>(kMaxDigit[radix])) Fatal(ctx, "invalid numer");
     NextChar(ctx);
-    token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + DigitValue(ctx, upper));
+    uint8_t digit = DigitValue(ctx, upper);
+    token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + digit);
+    exact = exact * kRadixBase[radix] + digit;
+    if (exact > 0xFFFF) fits = false;
+    exact &= 0xFFFF;
   }
   token.Text = std::to_string(token.Number);
+  if (!fits) {
+    std::string written(source.text.begin() + static_cast<std::ptrdiff_t>(start),
+                        source.text.begin() + static_cast<std::ptrdiff_t>(source.lookAheadPos));
+    Warn(ctx, WarningKind::NumberRange,
+         "number " + written + " does not fit in 16 bits and becomes " + token.Text);
+  }
 }
 
 // 'text' on one line; two quotes in a row stand for one.
@@ -141,6 +154,7 @@ void NextToken(Context& ctx) {
     token.KeywordIndex = 0;
     token.Text.clear();
     while (ClassOf(source.LookAhead) == ccBlank) NextChar(ctx);
+    source.tokenStart = TokenStart{source.lookAheadPos, source.lineStartPos, source.lookAheadLine};
     switch (ClassOf(source.LookAhead)) {
       case ccEnd:
         token.Class = tkEnd;  // not consumed: every later call ends here too

@@ -36,10 +36,16 @@ char NextChar(Context& ctx) {
   SourceFile& src = *ctx.CurrentSource;
   if (src.AtEnd() && ctx.stmt.CurrentSub != nullptr) Fatal(ctx, "unexpected end of file");
   char result = src.LookAhead;
+  if (result == '\n') {
+    src.lookAheadLine += 1;
+    src.lineStartPos = src.lookAheadPos + 1;
+  }
   if (src.AtEnd()) {
     src.LookAhead = EndOfInput;
     src.readPos = src.text.size();
+    src.lookAheadPos = src.text.size();
   } else {
+    src.lookAheadPos = src.readPos;
     src.LookAhead = static_cast<char>(src.text[src.readPos++]);
   }
   if (src.LookAhead == '\n') {

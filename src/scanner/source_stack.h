@@ -12,6 +12,13 @@ struct Context;
 
 inline constexpr char EndOfInput = 0x1A;
 
+// Where the current token of a file begins: offsets into its text, 1-based line.
+struct TokenStart {
+  std::size_t Offset = 0;
+  std::size_t LineStart = 0;
+  uint32_t Line = 1;
+};
+
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {
   std::string Name;  // as passed to OpenSource
@@ -22,6 +29,12 @@ struct SourceFile {
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
   std::vector<uint8_t> text;  // the whole file
   std::size_t readPos = 0;    // next byte after LookAhead
+  // Exact positions beside the classic Line and Column, which run one
+  // character ahead: the look-ahead's offset, the start and number of its line.
+  std::size_t lookAheadPos = 0;
+  std::size_t lineStartPos = 0;
+  uint32_t lookAheadLine = 1;
+  TokenStart tokenStart;
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 

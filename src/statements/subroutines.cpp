@@ -21,7 +21,7 @@ Symbol& DefineSubroutine(Context& ctx) {
   if (!sub) {
     sub = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
   } else if (sub->Address != 0 || sub->HasCode != 0) {
-    Warn(ctx, "subroutine allready defined");
+    Warn(ctx, WarningKind::Redefinition, "subroutine allready defined");
     sub = ctx.Symbols->Define(name, kwSub, 1, ctx.stmt.DefaultVisibility);
   }
   ctx.stmt.CurrentSub = sub;

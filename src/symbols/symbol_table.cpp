@@ -50,7 +50,10 @@ Symbol* SymbolTable::Lookup(std::string_view name) const {
 void SymbolTable::CheckUnresolved() {
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
-      if (s->HasCode == 0 && s->Address == 0) Fatal(ctx_, "unknown identifier " + s->Ident.str());
+      if (s->HasCode != 0 || s->Address != 0) continue;
+      auto firstUse = ctx_.FirstUses.find(s);
+      if (firstUse == ctx_.FirstUses.end()) Fatal(ctx_, "unknown identifier " + s->Ident.str());
+      FatalAtSpot(ctx_, "unknown identifier " + s->Ident.str(), firstUse->second);
     }
   }
 }

@@ -57,7 +57,7 @@ TEST(Warn, PrintsAtOnceAndAnErrorFollowsOnItsOwnLine) {
   test::ScratchDir dir;
   const std::string path = dir.Write("prog.q7", "p;\r\nq").string();
   OpenSource(*t, path);
-  Warn(*t, "undefined identifier p");
+  Warn(*t, WarningKind::ForwardCall, "undefined identifier p");
   const std::string warning = "\n*WARNING* (" + path + ") undefined identifier p in line 1 column 0.\n";
   EXPECT_EQ(t.out.str(), warning);
   for (int i = 0; i < 4; ++i) NextChar(*t);
