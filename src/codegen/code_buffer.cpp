@@ -33,6 +33,7 @@ std::unique_ptr<CodeBuffer> MakeInlineScratch(Context& ctx) {
 void CodeBuffer::Store(uint8_t b) {
   if (current_ == limit_) Fatal(ctx_, "code is too big");
   bytes_[current_ - base_] = b;
+  if (storeObserver_) storeObserver_(current_);
   ++current_;
 }
 

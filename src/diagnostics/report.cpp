@@ -29,7 +29,11 @@ std::optional<SourcePosition> PositionOf(const SourceFile* source) {
 
 std::optional<SourceSpot> SpotOf(const SourceFile* source) {
   if (!source) return std::nullopt;
-  const TokenStart& start = source->tokenStart;
+  return SpotOf(source, source->tokenStart);
+}
+
+std::optional<SourceSpot> SpotOf(const SourceFile* source, const TokenStart& start) {
+  if (!source) return std::nullopt;
   const std::vector<uint8_t>& text = source->text;
   std::size_t lineEnd = std::min(start.LineStart, text.size());
   while (lineEnd < text.size() && text[lineEnd] != '\n' && text[lineEnd] != '\r' && text[lineEnd] != 0x1A) ++lineEnd;
@@ -66,10 +70,14 @@ void FatalAtSpot(Context& ctx, const std::string& message, const std::optional<S
 }
 
 void Warn(Context& ctx, WarningKind kind, const std::string& message) {
+  WarnAt(ctx, kind, message, SpotOf(ctx.CurrentSource.get()));
+}
+
+void WarnAt(Context& ctx, WarningKind kind, const std::string& message, const std::optional<SourceSpot>& spot) {
   const DiagnosticOptions& options = ctx.Diagnostics;
   if (!options.IsEnabled(kind)) return;
   if (options.ShowSource) {
-    *ctx.Out << FormatSpotReport(options.Program, "warning", Capped(message), SpotOf(ctx.CurrentSource.get()));
+    *ctx.Out << FormatSpotReport(options.Program, "warning", Capped(message), spot);
   } else {
     *ctx.Out << FormatReport(kWarningMarker, Capped(message), PositionOf(ctx.CurrentSource.get()));
   }

@@ -10,6 +10,7 @@ namespace q7 {
 
 struct Context;
 struct SourceFile;
+struct TokenStart;
 
 // Where a report points: the file name as opened, line and column.
 struct SourcePosition {
@@ -53,8 +54,9 @@ std::string FormatReport(const char* marker, const std::string& message,
                          const std::optional<SourcePosition>& where);
 
 std::optional<SourcePosition> PositionOf(const SourceFile* source);
-// The start of the source's current token.
+// The start of the source's current token, or of the given earlier one.
 std::optional<SourceSpot> SpotOf(const SourceFile* source);
+std::optional<SourceSpot> SpotOf(const SourceFile* source, const TokenStart& start);
 
 // "file:line:col: severity: message\n", the source line and a caret under
 // the column; without a spot "program: severity: message\n".
@@ -89,5 +91,7 @@ struct DiagnosticOptions {
 // Prints the warning report to the context's output at once and returns;
 // a warning that is turned off prints nothing.
 void Warn(Context& ctx, WarningKind kind, const std::string& message);
+// The same with the exact position given; the classic one is the current.
+void WarnAt(Context& ctx, WarningKind kind, const std::string& message, const std::optional<SourceSpot>& spot);
 
 }  // namespace q7

@@ -20,6 +20,7 @@ bool HasOwnExtension(const std::string& name) {
 
 std::string FileNames::Target(uint8_t targetKind) const {
   if (TargetTyped) return TargetName;
+  if (LowerCaseExtension) return TargetName + (targetKind == kTargetLibrary ? "lib" : "com");
   return TargetName + (targetKind == kTargetLibrary ? "LIB" : "COM");
 }
 

@@ -48,7 +48,7 @@ class ParseRun {
         // Both sides are looked up anew each time: generating an entry can
         // define the newcomer's name (an undefined identifier).
         while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, text, token.Class, addressFlag)) GenerateTop();
-        parser_.Entries.push_back(ExprEntry{token.Class, addressFlag, text});
+        parser_.Entries.push_back(ExprEntry{token.Class, addressFlag, text, ctx_.CurrentSource->tokenStart});
         addressFlag = false;
       }
     }
@@ -67,7 +67,7 @@ class ParseRun {
   void GenerateTop() {
     ExprEntry entry = std::move(parser_.Entries.back());
     parser_.Entries.pop_back();
-    GenerateEntry(ctx_, entry.Text, entry.Class, entry.AddressFlag);
+    GenerateEntry(ctx_, entry.Text, entry.Class, entry.AddressFlag, entry.Start);
   }
   void ReduceToBase() {
     while (!AtParenBase()) GenerateTop();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "scanner/source_stack.h"
 #include "scanner/token.h"
 
 namespace q7 {
@@ -14,6 +15,7 @@ struct ExprEntry {
   TokenClass Class;
   bool AddressFlag;
   std::string Text;
+  TokenStart Start;  // where its token begins, for reports
 };
 
 // The operator-precedence parser's two stacks.

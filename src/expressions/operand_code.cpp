@@ -57,6 +57,7 @@ void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
   uint16_t start = code.Here();
   code.EmitBytes(routine.CodeBytes, size);
   ResolveBodyAddresses(ctx, routine, start);
+  code.NoteRoutineCopy(RoutineCopy{&routine, start, size, true});
 }
 
 void EmitCall(Context& ctx, Symbol& sub) {
@@ -73,17 +74,20 @@ void EmitCall(Context& ctx, Symbol& sub) {
   code.EmitWord(static_cast<uint16_t>(sub.Address - (code.Here() + 2)));
 }
 
-void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text) {
+void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::optional<SourceSpot>& spot) {
   std::string keyword = KeywordInOtherCase(ctx, text);
   if (!keyword.empty())
-    Warn(ctx, WarningKind::LowerCaseKeyword, "undefined identifier " + text + "; did you mean " + keyword + "?");
+    WarnAt(ctx, WarningKind::LowerCaseKeyword, "undefined identifier " + text + "; did you mean " + keyword + "?",
+           spot);
 }
 
-void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
+// spot: where the name was written, which the parser may have read past.
+void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag,
+                             const std::optional<SourceSpot>& spot) {
   Symbol* symbol = ctx.Symbols->Define(text, kwSub, 1, ctx.stmt.DefaultVisibility);
-  if (auto spot = SpotOf(ctx.CurrentSource.get())) ctx.FirstUses.emplace(symbol, *spot);
-  Warn(ctx, WarningKind::ForwardCall, "undefined identifier " + text);
-  WarnIfKeywordInOtherCase(ctx, text);
+  if (spot) ctx.FirstUses.emplace(symbol, *spot);
+  WarnAt(ctx, WarningKind::ForwardCall, "undefined identifier " + text, spot);
+  WarnIfKeywordInOtherCase(ctx, text, spot);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
   else EmitForwardCall(ctx, *symbol);
 }
@@ -159,7 +163,7 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   }
 }
 
-void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag) {
+void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag, const TokenStart& start) {
   switch (cls) {
     case tkString:
       if (addressFlag) Fatal(ctx, "illegal operation");
@@ -168,7 +172,7 @@ void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool a
     case tkIdent:
       if (const Symbol* param = ctx.Locals->Find(text)) EmitLocalOperand(ctx, *param, addressFlag);
       else if (Symbol* symbol = ctx.Symbols->Lookup(text)) EmitSymbolOperand(ctx, *symbol, addressFlag);
-      else EmitUndefinedIdentifier(ctx, text, addressFlag);
+      else EmitUndefinedIdentifier(ctx, text, addressFlag, SpotOf(ctx.CurrentSource.get(), start));
       break;
     case tkNumber:
       if (addressFlag) Fatal(ctx, "illegal operation");

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scanner/source_stack.h"
 #include "scanner/token.h"
 
 namespace q7 {
@@ -10,7 +11,7 @@ struct Context;
 struct Symbol;
 
 // Emits the code of one reduced expression entry.
-void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag);
+void GenerateEntry(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag, const TokenStart& start);
 void EmitLoadConst(Context& ctx, uint16_t value);
 void EmitLoadGlobal(Context& ctx, uint16_t address);
 void EmitStringLiteral(Context& ctx, const std::string& text);

@@ -27,13 +27,13 @@ class Operands {
 
   // The bytes that one entry generates at 100h.
   std::string Generate(const std::string& text, TokenClass cls, bool addressFlag = false) {
-    GenerateEntry(*t, text, cls, addressFlag);
+    GenerateEntry(*t, text, cls, addressFlag, TokenStart{});
     return HexOf(t->Code->Image());
   }
 
   std::string ErrorOf(const std::string& text, TokenClass cls, bool addressFlag = false) {
     try {
-      GenerateEntry(*t, text, cls, addressFlag);
+      GenerateEntry(*t, text, cls, addressFlag, TokenStart{});
     } catch (const CompileError& e) {
       return e.Message();
     }
