@@ -59,7 +59,8 @@ int Compile(const q7c::Request& request) {
       throw q7::CompileError("cannot read configuration " + config, std::nullopt);
     q7::ReadConfig(ctx, config);
     const auto installed = q7c::InstalledLibraryDirs();
-    ctx.ModulePath = q7c::SearchList(request.ModuleDirs, ctx.ModulePath, installed);
+    // Modules are sources: only the installed compiled libraries are searched.
+    ctx.ModulePath = q7c::SearchList(request.ModuleDirs, ctx.ModulePath, {});
     ctx.LibraryPath = q7c::SearchList(request.LibraryDirs, ctx.LibraryPath, installed);
     if (!q7::platform::IsExistingRegularFile(request.Source))
       throw q7::CompileError(request.Source + ": can'nt open text", std::nullopt);
