@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "q7c/q7c_run.h"
+
+namespace q7::test {
+namespace {
+
+// One compile: the source and flags, the exact standard error, the status.
+struct ReportCase {
+  const char* name;
+  std::string source;
+  std::vector<std::string> flags;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class Q7cReports : public testing::TestWithParam<ReportCase> {};
+
+// Reports go to standard error only, nothing else is printed, and a failed
+// compile leaves no target behind.
+TEST_P(Q7cReports, PrintsTheExactReportAtTheToken) {
+  const ReportCase& c = GetParam();
+  FrontEndFolder folder({{"prog.q7", c.source}, {"q7x86.cfg", StdLibraryConfig()}});
+  std::vector<std::string> args = c.flags;
+  args.push_back("prog.q7");
+  ProcessResult run = folder.Q7c(args);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(FilesIn(folder.path()).count("prog.com"), c.status == 0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Q7cReports,
+    testing::Values(
+        // run reports this at the start of the next line.
+        ReportCase{"missing_then_at_the_next_token",
+                   "MODULE m\nUSE std;\nSUB main\n  IF 1 = 1\n    putn 1;\n  FI\nRET\nEND\n",
+                   {},
+                   "prog.q7:6:3: error: error in if statement\n  FI\n  ^\n",
+                   1},
+        // run reports it at the end of the file, after a warning at the use.
+        ReportCase{"undefined_name_at_its_first_use",
+                   "MODULE m\nSUB main\n  x;\n\tnowhere 1;\nRET\nSUB x\nRET\nEND\n",
+                   {},
+                   "prog.q7:4:2: error: unknown identifier nowhere\n\tnowhere 1;\n\t^\n",
+                   1},
+        ReportCase{"a_later_definition_is_no_warning", "MODULE m\nSUB main\n  later;\nRET\nSUB later\nRET\nEND\n",
+                   {}, "", 0},
+        ReportCase{"forward_call_warning_when_asked",
+                   "MODULE m\nSUB main\n  later;\nRET\nSUB later\nRET\nEND\n",
+                   {"-Wforward-call"},
+                   "prog.q7:3:3: warning: undefined identifier later\n  later;\n  ^\n",
+                   0},
+        ReportCase{"number_outside_16_bits",
+                   "MODULE m\nUSE std;\nSUB main\n  putn 70000; putn 0x12345; putn 65535;\nRET\nEND\n",
+                   {},
+                   "prog.q7:4:8: warning: number 70000 does not fit in 16 bits and becomes 4464\n"
+                   "  putn 70000; putn 0x12345; putn 65535;\n       ^\n"
+                   "prog.q7:4:20: warning: number 0x12345 does not fit in 16 bits and becomes 9029\n"
+                   "  putn 70000; putn 0x12345; putn 65535;\n                   ^\n",
+                   0},
+        ReportCase{"number_warning_turned_off", "MODULE m\nUSE std;\nSUB main\n  putn 70000;\nRET\nEND\n",
+                   {"-Wno-number-range"}, "", 0},
+        ReportCase{"keyword_in_lower_case",
+                   "MODULE m\nUSE std;\nSUB main\n  while 1 DO putn 1; WEND\nRET\nEND\n",
+                   {},
+                   "prog.q7:4:3: warning: undefined identifier while; did you mean WHILE?\n"
+                   "  while 1 DO putn 1; WEND\n  ^\n"
+                   "prog.q7:4:22: error: error in do statement\n  while 1 DO putn 1; WEND\n                     ^\n",
+                   1},
+        ReportCase{"keyword_hint_turned_off",
+                   "MODULE m\nSUB main\n  if;\nRET\nSUB if\nRET\nEND\n",
+                   {"-Wno-keyword-case"}, "", 0},
+        ReportCase{"redefinition_warning_turned_off",
+                   "MODULE m\nSUB main\nRET\nSUB main\nRET\nEND\n", {"-Wno-redefinition"}, "", 0},
+        ReportCase{"classic_form_on_standard_error",
+                   "MODULE m\nSUB main\n  later;\nRET\nEND\n",
+                   {"--diagnostics=classic"},
+                   "\n**ERROR** (prog.q7) unknown identifier later in line 6 column 1.\n",
+                   1},
+        ReportCase{"no_position_before_the_source", "", {"--config", "none.cfg"},
+                   "q7c: error: cannot read configuration none.cfg\n", 1}));
+
+// The command line itself: help and version on standard output with
+// status 0, mistakes on standard error with status 1.
+TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
+  FrontEndFolder folder;
+  struct Row {
+    std::vector<std::string> args;
+    const char* outHas;
+    const char* errHas;
+    int status;
+  };
+  const std::vector<Row> rows = {
+      {{"--help"}, "Usage: q7c [OPTIONS] source", "", 0},
+      {{"--version"}, "q7c ", "", 0},
+      {{}, "", "q7c: error: source is required", 1},
+      {{"-Wno-such-thing", "p.q7"}, "", "q7c: error: unknown warning option -Wno-such-thing", 1},
+      {{"--diagnostics=fancy", "p.q7"}, "", "q7c: error: --diagnostics", 1},
+      {{"p.q7", "-o"}, "", "q7c: error: ", 1},
+      {{"missing.q7"}, "", "q7c: error: missing.q7: can'nt open text", 1},
+  };
+  for (const Row& row : rows) {
+    ProcessResult run = folder.Q7c(row.args);
+    EXPECT_EQ(run.status, row.status) << row.args.size();
+    EXPECT_NE(run.out.find(row.outHas), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(row.errHas), std::string::npos) << run.err;
+    if (row.status == 0) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace q7::test
