@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "driver/context.h"
+#include "platform/files.h"
 
 namespace q7 {
 
@@ -49,7 +50,10 @@ std::optional<SourceSpot> SpotOf(const SourceFile* source, const TokenStart& sta
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot) {
   if (!spot) return program + ": " + severity + ": " + message + "\n";
-  std::string text = spot->file + ":" + std::to_string(spot->line) + ":" + std::to_string(spot->column) + ": " +
+  // A used module is opened by its DOS-style name ("mods\\greet.Q7"); name
+  // the file as the host sees it.
+  const std::string file = platform::ResolveDosPath(spot->file).value_or(spot->file);
+  std::string text = file + ":" + std::to_string(spot->line) + ":" + std::to_string(spot->column) + ": " +
                      severity + ": " + message + "\n";
   if (spot->lineText.empty()) return text;
   // Tabs stay tabs under the source, so the caret lines up in any terminal.

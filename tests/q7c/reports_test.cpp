@@ -84,6 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"no_position_before_the_source", "", {"--config", "none.cfg"},
                    "q7c: error: cannot read configuration none.cfg\n", 1}));
 
+// A used module is searched by its DOS-style name; the report names the
+// file as it is on the host.
+TEST(Q7cReportsInModules, NameTheUsedFileAsTheHostSeesIt) {
+  FrontEndFolder folder({{"mods/bad.q7", "MODULE bad\nSUB star\n  nothing;\nRET\nEND\n"},
+                         {"prog.q7", "MODULE p\nSUB main\nRET\nUSE bad;\nEND\n"}});
+  ProcessResult run = folder.Q7c({"-I", "mods", "prog.q7"});
+  EXPECT_EQ(run.err, "mods/bad.q7:3:3: error: unknown identifier nothing\n  nothing;\n  ^\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 // The command line itself: help and version on standard output with
 // status 0, mistakes on standard error with status 1.
 TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
