@@ -59,6 +59,7 @@ demo: deps-build
 	cd examples && printf 'library\n../$(DEMO_BUILD)/lib\n' > q7x86.cfg
 	cd examples && ../$(DEMO_BUILD)/bin/run hello && ../$(DEMO_BUILD)/bin/dosrun hello.COM
 	cd examples && ../$(DEMO_BUILD)/bin/run countdown && ../$(DEMO_BUILD)/bin/dosrun countdown.COM
+	cd examples && ../$(DEMO_BUILD)/bin/run sieve && ../$(DEMO_BUILD)/bin/dosrun sieve.COM
 
 # The tools, the standard library, manual pages and bash completion.
 install: build deps-install

@@ -103,6 +103,9 @@ class CodeBuffer {
   // E8 00 00; FlushLibraryCalls places each routine once and patches calls.
   void AddLibraryCall(Symbol* routine, uint16_t size);
   void FlushLibraryCalls();
+  // In a library every routine's range holds its own copies: after each
+  // flush the placed routines carry their code again.
+  void CopyRoutinesPerRange(bool perRange) { copiesPerRange_ = perRange; }
   std::size_t CallCount() const { return calls_.size(); }
   // Copies in place are noted by the caller that makes them.
   void NoteRoutineCopy(const RoutineCopy& copy) { copies_.push_back(copy); }
@@ -129,6 +132,7 @@ class CodeBuffer {
   std::vector<RoutineCopy> copies_;  // in the order they were made
   std::function<void(uint16_t)> storeObserver_;
   uint8_t peepState_ = kNothingRemembered;
+  bool copiesPerRange_ = false;
   uint16_t base_;
   uint16_t limit_;
   std::vector<uint8_t> bytes_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <unordered_map>
@@ -61,6 +62,10 @@ struct Context {
 
   // Where each name that was still undefined was used first.
   std::unordered_map<const Symbol*, SourceSpot> FirstUses;
+
+  // Told of each library file loaded, with its bytes, so a front end can
+  // look into it (for hazards) and warn at the statement that used it.
+  std::function<void(const std::string& path, const std::vector<uint8_t>& bytes)> OnLibraryLoaded;
 
   // Driver.
   std::string ModulePath;

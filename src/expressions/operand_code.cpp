@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "driver/context.h"
 #include "scanner/keywords.h"
 #include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
+#include "statements/library_routines.h"
 
 namespace q7 {
 namespace {
@@ -36,6 +38,7 @@ void EmitLoadPendingAddress(Context& ctx, Symbol& symbol) {
 }
 
 void EmitForwardCall(Context& ctx, Symbol& symbol) {
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + symbol.Ident.str() + " before its definition");
   CodeBuffer& code = *ctx.Code;
   code.EmitByte(0xE8);
   code.EmitWord(0);
@@ -65,6 +68,12 @@ void EmitCall(Context& ctx, Symbol& sub) {
   // A static frame has one return slot; calling itself would overwrite it.
   if (ctx.stmt.StaticFrames && current && current->Ident.str() == sub.Ident.str())
     Fatal(ctx, "invalid call (use $V+)");
+  // In a library every routine defined before carries its code by now;
+  // a plain call could only reach the library's own address space.
+  if (InLibraryRoutine(ctx) && sub.Address != 0) {
+    if (&sub == current) RefuseInLibraryRoutine(ctx, "calls itself");
+    RefuseInLibraryRoutine(ctx, "calls " + sub.Ident.str() + " outside the library");
+  }
   if (sub.Address == 0) {
     EmitForwardCall(ctx, sub);
     return;
@@ -84,6 +93,7 @@ void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::
 // spot: where the name was written, which the parser may have read past.
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag,
                              const std::optional<SourceSpot>& spot) {
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
   Symbol* symbol = ctx.Symbols->Define(text, kwSub, 1, ctx.stmt.DefaultVisibility);
   if (spot) ctx.FirstUses.emplace(symbol, *spot);
   WarnAt(ctx, WarningKind::ForwardCall, "undefined identifier " + text, spot);
@@ -114,9 +124,21 @@ void EmitLoadGlobal(Context& ctx, uint16_t address) {
   ctx.Code->EmitWord(address);
 }
 
+// In a library routine the string follows the routine wherever it is
+// copied, so its address is taken relative to the code that loads it.
 void EmitStringLiteral(Context& ctx, const std::string& text) {
-  EmitLoadConst(ctx, 0xFFFF);
-  AddStringFixup(ctx, ctx.Code->Here(), text);
+  if (!InLibraryRoutine(ctx)) {
+    EmitLoadConst(ctx, 0xFFFF);
+    AddStringFixup(ctx, ctx.Code->Here(), text);
+    return;
+  }
+  CodeBuffer& code = *ctx.Code;
+  code.EmitPushAX();
+  code.EmitHex(seq::LoadOwnAddress);
+  const uint16_t base = static_cast<uint16_t>(code.Here() - 1);
+  code.EmitHex(seq::AddAxImm16);
+  code.EmitWord(0);
+  AddStringFixup(ctx, code.Here(), text, base);
 }
 
 // The access form follows the frame model the subroutine was declared with.
@@ -152,6 +174,7 @@ void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
 void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   if (addressFlag) {
     // A routine still carrying its own code has no address yet.
+    if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "takes the address of " + symbol.Ident.str());
     if (symbol.Kind == kwSub && symbol.HasCode) Fatal(ctx, "illegal operation");
     if (IsUndefinedSubroutine(symbol)) EmitLoadPendingAddress(ctx, symbol);
     else EmitLoadConst(ctx, symbol.Address);
@@ -159,6 +182,7 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
     if (symbol.HasCode) EmitRoutineWithCode(ctx, symbol);
     else EmitCall(ctx, symbol);
   } else {
+    if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "uses the global " + symbol.Ident.str());
     EmitLoadGlobal(ctx, symbol.Address);
   }
 }

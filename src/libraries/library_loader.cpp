@@ -1,7 +1,5 @@
 #include "libraries/library_loader.h"
 
-#include <set>
-
 #include "diagnostics/report.h"
 #include "driver/context.h"
 #include "driver/file_search.h"
@@ -28,7 +26,6 @@ void DefineRoutines(Context& ctx, const LibraryImage& image) {
   const std::vector<uint8_t>& data = image.Data;  // file offset F is data[F - 5]
   std::size_t record = WordAt(data, 0);           // the chain head, at file offset 5
   std::size_t end = data.size();
-  std::set<std::string> names;
   while (record != 0) {
     if (record < kHeaderSize || record + kRecordHeaderSize > end + kMagicSize) UnknownFormat(ctx);
     const std::size_t r = record - kMagicSize;
@@ -41,11 +38,6 @@ void DefineRoutines(Context& ctx, const LibraryImage& image) {
     std::string name(data.begin() + static_cast<std::ptrdiff_t>(r + kRecordHeaderSize),
                      data.begin() + static_cast<std::ptrdiff_t>(nameEnd));
     const std::size_t code = nameEnd + 1;
-    // Records are defined from the last to the first: the first record of a
-    // name is the one a program gets, and the later ones are dead weight.
-    if (!names.insert(name).second)
-      Warn(ctx, WarningKind::LibraryHazard,
-           "library " + image.Ident + " holds routine " + name + " twice; the first record is used");
     Symbol* routine = ctx.Symbols->Define(name, kwSub, priority, kLibraryRoutine);
     routine->ParamSize = paramBytes;
     routine->CodeBytes = data.data() + code;
@@ -75,6 +67,7 @@ void LoadLibrary(Context& ctx, const std::string& name) {
   image->held = std::make_unique<HeldBytes>(ctx.Heap, sizeof(LibraryImage) + name.size() + 1 + image->Data.size());
   ctx.LoadedLibraries.push_back(std::move(image));
   DefineRoutines(ctx, *ctx.LoadedLibraries.back());
+  if (ctx.OnLibraryLoaded) ctx.OnLibraryLoaded(path, *bytes);
 }
 
 }  // namespace q7

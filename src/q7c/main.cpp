@@ -12,6 +12,7 @@
 #include "driver/read_config.h"
 #include "platform/files.h"
 #include "q7c/command_line.h"
+#include "q7c/library_hazards.h"
 #include "q7c/link_map.h"
 #include "q7c/listing.h"
 #include "q7c/search_setup.h"
@@ -65,10 +66,15 @@ int Compile(const q7c::Request& request) {
     if (!q7::platform::IsExistingRegularFile(request.Source))
       throw q7::CompileError(request.Source + ": can'nt open text", std::nullopt);
 
+    q7c::LibraryHazardWatch hazards;
+    ctx.OnLibraryLoaded = [&ctx, &hazards](const std::string& path, const std::vector<uint8_t>& bytes) {
+      hazards.Loaded(ctx, path, bytes);
+    };
     std::unique_ptr<q7c::ListingRecorder> listing;
     if (request.ListingFile) listing = std::make_unique<q7c::ListingRecorder>(ctx);
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
     compilation.Run(NamesFor(request));
+    hazards.WarnOfLinkedHazards(ctx);
     if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()));
     if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx));
   } catch (const q7::ConfigError& e) {

@@ -94,6 +94,26 @@ TEST(Q7cReportsInModules, NameTheUsedFileAsTheHostSeesIt) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A library whose routine calls out of its own code: the check of the
+// library inspector finds it, and q7c warns where the library is used
+// when the program takes the routine in.
+TEST(Q7cLibraryHazards, WarnAtTheUseUnlessTurnedOff) {
+  // The header, one record (link 0, marker, priority 1, no parameters, "p"), then call 0101h.
+  const std::string library("lib7q\x07\x00" "\x00\x00\x1B\x01\x00p\x00" "\xE8\xF0\xFF", 17);
+  FrontEndFolder folder({{"libs/hz.lib", library}, {"prog.q7", "MODULE p\nUSE hz;\nSUB main\n  p;\nRET\nEND\n"},
+                         {"unused.q7", "MODULE p\nUSE hz;\nSUB main\nRET\nEND\n"}});
+  ProcessResult warned = folder.Q7c({"-L", "libs", "prog.q7"});
+  EXPECT_EQ(warned.err,
+            "prog.q7:2:5: warning: library libs/hz.lib at 000Eh: routine p calls 0101h, outside its code\n"
+            "USE hz;\n    ^\n");
+  EXPECT_EQ(warned.status, 0);
+  ProcessResult quiet = folder.Q7c({"-Wno-library-hazard", "-L", "libs", "prog.q7"});
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.status, 0);
+  // A routine the program does not take in is no hazard to it.
+  EXPECT_EQ(folder.Q7c({"-L", "libs", "unused.q7"}).err, "");
+}
+
 // The command line itself: help and version on standard output with
 // status 0, mistakes on standard error with status 1.
 TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
