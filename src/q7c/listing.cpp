@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "driver/context.h"
 #include "platform/files.h"
@@ -32,15 +33,13 @@ std::vector<std::string> SourceLines(const std::string& file) {
 
 // "   LINE ADDR BYTES...           source"; a row without a line number
 // carries more bytes of the line above.
-std::string Row(uint32_t line, int address, const std::string& hex, const std::string& source) {
-  char head[32];
-  if (line != 0) std::snprintf(head, sizeof head, "%6u ", line);
-  else std::snprintf(head, sizeof head, "%6s ", "");
-  std::string row = head;
-  if (address >= 0) {
-    char addr[8];
-    std::snprintf(addr, sizeof addr, "%04X ", address);
-    row += addr;
+std::string Row(uint32_t line, std::optional<uint16_t> address, const std::string& hex, const std::string& source) {
+  std::string number = line != 0 ? std::to_string(line) : "";
+  std::string row = std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') + number + " ";
+  if (address) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) row += kDigits[(*address >> shift) & 0xF];
+    row += ' ';
   } else {
     row += "     ";
   }
@@ -90,7 +89,7 @@ std::string ListingRecorder::Text(const std::vector<uint8_t>& image, uint16_t ba
     for (std::size_t n = 1; n <= lines.size(); ++n) {
       auto found = runs[f].find(static_cast<uint32_t>(n));
       if (found == runs[f].end()) {
-        text += Row(static_cast<uint32_t>(n), -1, "", lines[n - 1]);
+        text += Row(static_cast<uint32_t>(n), std::nullopt, "", lines[n - 1]);
         continue;
       }
       bool first = true;

@@ -43,7 +43,9 @@ q7::FileNames NamesFor(const q7c::Request& request) {
 }
 
 // Writes a report file that was asked for; a failure is an error of the run.
-void WriteReport(const std::string& file, const std::string& text) {
+void WriteReport(const std::string& file, const std::string& text, const std::string& source) {
+  if (q7::platform::IsSameExistingFile(file, source))
+    throw q7::CompileError("cannot overwrite source " + file, std::nullopt);
   if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())))
     throw q7::CompileError("cannot write " + file, std::nullopt);
 }
@@ -75,8 +77,8 @@ int Compile(const q7c::Request& request) {
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
     compilation.Run(NamesFor(request));
     hazards.WarnOfLinkedHazards(ctx);
-    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()));
-    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx));
+    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), request.Source);
+    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), request.Source);
   } catch (const q7::ConfigError& e) {
     std::cerr << "q7c: error: " << e.what() << " \"" << e.Key() << "\"\n";
     return 1;

@@ -117,7 +117,8 @@ TEST(Q7cLibraryHazards, WarnAtTheUseUnlessTurnedOff) {
 // The command line itself: help and version on standard output with
 // status 0, mistakes on standard error with status 1.
 TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
-  FrontEndFolder folder;
+  const std::string source = "MODULE p\nSUB main\nRET\nEND\n";
+  FrontEndFolder folder({{"p.q7", source}});
   struct Row {
     std::vector<std::string> args;
     const char* outHas;
@@ -132,6 +133,8 @@ TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
       {{"--diagnostics=fancy", "p.q7"}, "", "q7c: error: --diagnostics", 1},
       {{"p.q7", "-o"}, "", "q7c: error: ", 1},
       {{"missing.q7"}, "", "q7c: error: missing.q7: can'nt open text", 1},
+      {{"-l", "nofolder/p.lst", "p.q7"}, "", "q7c: error: cannot write nofolder/p.lst", 1},
+      {{"--map", "P.Q7", "p.q7"}, "", "q7c: error: cannot overwrite source P.Q7", 1},
   };
   for (const Row& row : rows) {
     ProcessResult run = folder.Q7c(row.args);
@@ -142,6 +145,7 @@ TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
       EXPECT_EQ(run.err, "");
     }
   }
+  EXPECT_EQ(folder.Read("p.q7"), source);
 }
 
 }  // namespace
