@@ -1,10 +1,9 @@
 #include "diagnostics/report.h"
 
-#include <algorithm>
 #include <ostream>
 
-#include "driver/context.h"
 #include "platform/files.h"
+#include "platform/short_string.h"
 
 namespace q7 {
 
@@ -23,30 +22,6 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
-std::optional<SourcePosition> PositionOf(const SourceFile* source) {
-  if (!source) return std::nullopt;
-  return SourcePosition{source->Name, source->Line, source->Column};
-}
-
-std::optional<SourceSpot> SpotOf(const SourceFile* source) {
-  if (!source) return std::nullopt;
-  return SpotOf(source, source->tokenStart);
-}
-
-std::optional<SourceSpot> SpotOf(const SourceFile* source, const TokenStart& start) {
-  if (!source) return std::nullopt;
-  const std::vector<uint8_t>& text = source->text;
-  std::size_t lineEnd = std::min(start.LineStart, text.size());
-  while (lineEnd < text.size() && text[lineEnd] != '\n' && text[lineEnd] != '\r' && text[lineEnd] != 0x1A) ++lineEnd;
-  SourceSpot spot;
-  spot.file = source->Name;
-  spot.line = start.Line;
-  spot.column = static_cast<uint32_t>(start.Offset - start.LineStart + 1);
-  spot.lineText.assign(text.begin() + static_cast<std::ptrdiff_t>(std::min(start.LineStart, text.size())),
-                       text.begin() + static_cast<std::ptrdiff_t>(lineEnd));
-  return spot;
-}
-
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot) {
   if (!spot) return program + ": " + severity + ": " + message + "\n";
@@ -63,29 +38,30 @@ std::string FormatSpotReport(const std::string& program, const char* severity, c
   return text + spot->lineText + "\n" + caret + "^\n";
 }
 
-void FatalAt(const SourceFile* source, const std::string& message) {
-  throw CompileError(Capped(message), PositionOf(source), SpotOf(source));
+void Fatal(const Reporter& reporter, const std::string& message) {
+  throw CompileError(Capped(message), reporter.Position(), reporter.Spot());
 }
 
-void Fatal(Context& ctx, const std::string& message) { FatalAt(ctx.CurrentSource.get(), message); }
-
-void FatalAtSpot(Context& ctx, const std::string& message, const std::optional<SourceSpot>& spot) {
-  throw CompileError(Capped(message), PositionOf(ctx.CurrentSource.get()), spot ? spot : SpotOf(ctx.CurrentSource.get()));
+void FatalAtSpot(const Reporter& reporter, const std::string& message, const std::optional<SourceSpot>& spot) {
+  throw CompileError(Capped(message), reporter.Position(), spot ? spot : reporter.Spot());
 }
 
-void Warn(Context& ctx, WarningKind kind, const std::string& message) {
-  WarnAt(ctx, kind, message, SpotOf(ctx.CurrentSource.get()));
+void FatalWithoutPosition(const std::string& message) { throw CompileError(Capped(message), std::nullopt); }
+
+void Warn(const Reporter& reporter, WarningKind kind, const std::string& message) {
+  WarnAt(reporter, kind, message, reporter.Spot());
 }
 
-void WarnAt(Context& ctx, WarningKind kind, const std::string& message, const std::optional<SourceSpot>& spot) {
-  const DiagnosticOptions& options = ctx.Diagnostics;
+void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
+            const std::optional<SourceSpot>& spot) {
+  const DiagnosticOptions& options = reporter.Options;
   if (!options.IsEnabled(kind)) return;
   if (options.ShowSource) {
-    *ctx.Out << FormatSpotReport(options.Program, "warning", Capped(message), spot);
+    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), spot);
   } else {
-    *ctx.Out << FormatReport(kWarningMarker, Capped(message), PositionOf(ctx.CurrentSource.get()));
+    reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
   }
-  ctx.Out->flush();
+  reporter.Out().flush();
 }
 
 }  // namespace q7

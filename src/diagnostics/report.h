@@ -2,15 +2,12 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace q7 {
-
-struct Context;
-struct SourceFile;
-struct TokenStart;
 
 // Where a report points: the file name as opened, line and column.
 struct SourcePosition {
@@ -53,22 +50,10 @@ inline constexpr const char* kWarningMarker = "*WARNING*";
 std::string FormatReport(const char* marker, const std::string& message,
                          const std::optional<SourcePosition>& where);
 
-std::optional<SourcePosition> PositionOf(const SourceFile* source);
-// The start of the source's current token, or of the given earlier one.
-std::optional<SourceSpot> SpotOf(const SourceFile* source);
-std::optional<SourceSpot> SpotOf(const SourceFile* source, const TokenStart& start);
-
 // "file:line:col: severity: message\n", the source line and a caret under
 // the column; without a spot "program: severity: message\n".
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot);
-
-// Reports at the position of the current source (none before the first one
-// is open) by throwing CompileError.
-[[noreturn]] void Fatal(Context& ctx, const std::string& message);
-[[noreturn]] void FatalAt(const SourceFile* source, const std::string& message);
-// Like Fatal, but the exact position is the given one (a name's first use).
-[[noreturn]] void FatalAtSpot(Context& ctx, const std::string& message, const std::optional<SourceSpot>& spot);
 
 // The warnings the compiler knows; each can be turned on or off.
 enum class WarningKind : uint8_t {
@@ -88,10 +73,49 @@ struct DiagnosticOptions {
   bool IsEnabled(WarningKind kind) const { return Enabled.test(static_cast<std::size_t>(kind)); }
 };
 
-// Prints the warning report to the context's output at once and returns;
+// Tells a report where the compile stands; the scanner's source stack is
+// the one in a compile. Nothing owns a provider through this base.
+class PositionProvider {
+ public:
+  // Nothing before the first source is open.
+  virtual std::optional<SourcePosition> Position() const = 0;
+  // Where the current token starts, with its line; nothing when unknown.
+  virtual std::optional<SourceSpot> Spot() const { return std::nullopt; }
+
+ protected:
+  ~PositionProvider() = default;
+};
+
+// What the layers below the parser get instead of the whole compile: the
+// position of the report, the stream that warnings go to at once and how
+// reports look there.
+class Reporter {
+ public:
+  Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
+  std::optional<SourcePosition> Position() const { return where_->Position(); }
+  std::optional<SourceSpot> Spot() const { return where_->Spot(); }
+  std::ostream& Out() const { return *out_; }
+
+  DiagnosticOptions Options;
+
+ private:
+  std::ostream* out_;
+  const PositionProvider* where_;
+};
+
+// Reports at the reporter's position by throwing CompileError.
+[[noreturn]] void Fatal(const Reporter& reporter, const std::string& message);
+// Like Fatal, but the exact position is the given one (a name's first use).
+[[noreturn]] void FatalAtSpot(const Reporter& reporter, const std::string& message,
+                              const std::optional<SourceSpot>& spot);
+// Reports with no position at all (errors of the compiler's own set-up).
+[[noreturn]] void FatalWithoutPosition(const std::string& message);
+
+// Prints the warning report to the reporter's stream at once and returns;
 // a warning that is turned off prints nothing.
-void Warn(Context& ctx, WarningKind kind, const std::string& message);
+void Warn(const Reporter& reporter, WarningKind kind, const std::string& message);
 // The same with the exact position given; the classic one is the current.
-void WarnAt(Context& ctx, WarningKind kind, const std::string& message, const std::optional<SourceSpot>& spot);
+void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
+            const std::optional<SourceSpot>& spot);
 
 }  // namespace q7

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "diagnostics/report.h"
-#include "driver/context.h"
+#include "scanner/scanner.h"
 
 namespace q7 {
 
@@ -25,7 +25,7 @@ namespace {
 
 void EnterKeyword(std::array<uint8_t, 256>& index, std::string_view keyword, uint8_t i) {
   uint8_t& slot = index[KeywordHash(keyword)];
-  if (slot != 0) FatalAt(nullptr, "(system error) hash collision");
+  if (slot != 0) FatalWithoutPosition("(system error) hash collision");
   slot = i;
 }
 
@@ -40,20 +40,19 @@ void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, cons
   }
 }
 
-void BuildKeywordIndex(Context& ctx) { FillKeywordIndex(ctx.KeywordIndex, LowerKeywords, UpperKeywords); }
+void BuildKeywordIndex(Scanner& scan) { FillKeywordIndex(scan.KeywordIndex, LowerKeywords, UpperKeywords); }
 
-uint8_t LookupKeyword(Context& ctx, std::string_view s) {
-  const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;
-  const auto& index = ctx.options.U ? ctx.KeywordIndex.Upper : ctx.KeywordIndex.Lower;
+uint8_t LookupKeyword(Scanner& scan, std::string_view s) {
+  const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
+  const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
   uint8_t k = index[KeywordHash(s)];
-  ctx.CurrentHandler = k;
   return (k != 0 && table[k] == s) ? k : 0;
 }
 
-std::string KeywordInOtherCase(const Context& ctx, std::string_view s) {
+std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   for (uint8_t i = 1; i <= kKeywordCount; ++i) {
-    std::string active = ActiveKeyword(ctx, i);
+    std::string active = ActiveKeyword(scan, i);
     if (active.size() != s.size() || active == s) continue;
     if (std::equal(active.begin(), active.end(), s.begin(), [&](char a, char b) { return upper(a) == upper(b); }))
       return active;
@@ -61,8 +60,8 @@ std::string KeywordInOtherCase(const Context& ctx, std::string_view s) {
   return "";
 }
 
-std::string ActiveKeyword(const Context& ctx, uint8_t index) {
-  const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;
+std::string ActiveKeyword(const Scanner& scan, uint8_t index) {
+  const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   return std::string(index < table.size() ? table[index] : "");
 }
 
