@@ -46,12 +46,24 @@ Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) co
   return nullptr;
 }
 
+void SymbolTable::NoteFirstUse(const Symbol* symbol, SourceSpot spot) {
+  if (firstUses_.emplace(symbol, std::move(spot)).second) firstUseOrder_.push_back(symbol);
+}
+
 void SymbolTable::CheckUnresolved() {
+  auto unresolved = [](const Symbol& s) { return s.HasCode == 0 && s.Address == 0; };
+  // A report that shows the source names the name used first in it; the
+  // classic report names the first one of the table.
+  if (report_.Options.ShowSource) {
+    for (const Symbol* s : firstUseOrder_) {
+      if (unresolved(*s)) FatalAtSpot(report_, "unknown identifier " + s->Ident.str(), firstUses_.at(s));
+    }
+  }
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
-      if (s->HasCode != 0 || s->Address != 0) continue;
-      auto firstUse = FirstUses.find(s);
-      if (firstUse == FirstUses.end()) Fatal(report_, "unknown identifier " + s->Ident.str());
+      if (!unresolved(*s)) continue;
+      auto firstUse = firstUses_.find(s);
+      if (firstUse == firstUses_.end()) Fatal(report_, "unknown identifier " + s->Ident.str());
       FatalAtSpot(report_, "unknown identifier " + s->Ident.str(), firstUse->second);
     }
   }

@@ -91,12 +91,15 @@ class SymbolTable {
 
   std::bitset<256> TouchedBuckets;
   std::array<std::unique_ptr<Symbol>, 256> Buckets;
-  // Where each name that was still undefined was used first.
-  std::unordered_map<const Symbol*, SourceSpot> FirstUses;
+  // Where a name that was still undefined was used first; an error about
+  // it points there.
+  void NoteFirstUse(const Symbol* symbol, SourceSpot spot);
 
  private:
   HeapMeter& heap_;
   const Reporter& report_;
+  std::unordered_map<const Symbol*, SourceSpot> firstUses_;
+  std::vector<const Symbol*> firstUseOrder_;  // in the order of the source
 };
 
 uint8_t HashName(std::string_view name);

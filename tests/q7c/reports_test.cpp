@@ -42,10 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "prog.q7:6:3: error: error in if statement\n  FI\n  ^\n",
                    1},
         // run reports it at the end of the file, after a warning at the use.
+        // Of two undefined names, the one used first; the tab stays under the caret.
         ReportCase{"undefined_name_at_its_first_use",
-                   "MODULE m\nSUB main\n  x;\n\tnowhere 1;\nRET\nSUB x\nRET\nEND\n",
+                   "MODULE m\nSUB main\n  x;\n\tnowhere 1; zz;\nRET\nSUB x\nRET\nEND\n",
                    {},
-                   "prog.q7:4:2: error: unknown identifier nowhere\n\tnowhere 1;\n\t^\n",
+                   "prog.q7:4:2: error: unknown identifier nowhere\n\tnowhere 1; zz;\n\t^\n",
                    1},
         ReportCase{"a_later_definition_is_no_warning", "MODULE m\nSUB main\n  later;\nRET\nSUB later\nRET\nEND\n",
                    {}, "", 0},

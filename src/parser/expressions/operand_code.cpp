@@ -89,7 +89,7 @@ void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool address
                              const std::optional<SourceSpot>& spot) {
   if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
   Symbol* symbol = ctx.Symbols->Define(text, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
-  if (spot) ctx.Symbols->FirstUses.emplace(symbol, *spot);
+  if (spot) ctx.Symbols->NoteFirstUse(symbol, *spot);
   WarnAt(ctx.Report, WarningKind::ForwardCall, "undefined identifier " + text, spot);
   WarnIfKeywordInOtherCase(ctx, text, spot);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
