@@ -124,5 +124,22 @@ TEST_F(Q7cReportFiles, MapGivesEachSymbolItsPlace) {
   }
 }
 
+// In a library the name records say where each routine's code lies.
+TEST(Q7cLibraryMap, PlacesEachRoutineAtItsCode) {
+  FrontEndFolder folder(std::map<std::string, std::string>{
+      {"small.q7", "LIBRARY small\nSUB two\n  INLINE (0x50, 0x58)\nRET\nSUB three\n  INLINE (0x90) two;\nRET\nEND\n"}});
+  ProcessResult compile = folder.Q7c({"--map", "small.map", "small.q7"});
+  ASSERT_EQ(compile.status, 0) << compile.err;
+  const std::string image = folder.Read("small.lib");
+  std::map<std::string, std::string> codeOf;
+  for (const MapLine& m : ParseMap(folder.Read("small.map"))) {
+    if (m.kind != "sub") continue;
+    ASSERT_LE(m.address - 0x100 + m.size, image.size()) << m.name;
+    codeOf[m.name] = HexOf(std::vector<uint8_t>(image.begin() + (m.address - 0x100),
+                                                image.begin() + (m.address - 0x100 + m.size)));
+  }
+  EXPECT_EQ(codeOf, (std::map<std::string, std::string>{{"two", "50 58"}, {"three", "90 50 58"}}));
+}
+
 }  // namespace
 }  // namespace q7::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parser/context.h"
+#include "q7lib/library_file.h"
 #include "scanner/keyword_list.h"
 
 namespace q7c {
@@ -40,6 +41,15 @@ std::string LinkMap(const q7::Context& ctx) {
   for (const auto& head : ctx.Symbols->Buckets) {
     for (const q7::Symbol* s = head.get(); s; s = s->Chain.get()) {
       if (IsPlaced(ctx, *s)) entries.push_back({s->Address, 0, s->Kind == q7::SymbolKind::Var ? "var" : "sub", s->Ident.str(), ""});
+    }
+  }
+  // A library's routines keep their code, not their place, in the symbol
+  // table: the name records of the image say where each one lies.
+  if (ctx.stmt.Target == q7::TargetKind::Library) {
+    const std::vector<uint8_t> image = ctx.Code->Image();
+    for (const q7lib::NameRecord& record : q7lib::ParseLibrary(image).records) {
+      entries.push_back({static_cast<uint16_t>(ctx.Code->Base() + record.codeOffset),
+                         static_cast<uint32_t>(record.codeSize), "sub", record.name, ""});
     }
   }
   for (const q7::RoutineCopy& copy : ctx.Code->RoutineCopies()) {
