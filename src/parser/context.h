@@ -29,7 +29,6 @@ struct Context {
   Context& operator=(const Context&) = delete;
 
   std::ostream* Out;  // where warnings are printed
-  DiagnosticOptions Diagnostics;
   HeapMeter Heap;     // declared first: every counted object refers to it
   Options options;
 
