@@ -147,6 +147,8 @@ TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
     }
   }
   EXPECT_EQ(folder.Read("p.q7"), source);
+  // A run that failed for its listing or map leaves no program behind.
+  EXPECT_EQ(FilesIn(folder.path()), (std::set<std::string>{"p.q7"}));
 }
 
 }  // namespace

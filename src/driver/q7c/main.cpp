@@ -10,6 +10,7 @@
 #include "driver/compilation.h"
 #include "parser/context.h"
 #include "driver/read_config.h"
+#include "driver/target_file.h"
 #include "platform/files.h"
 #include "driver/q7c/command_line.h"
 #include "driver/q7c/library_hazards.h"
@@ -75,10 +76,17 @@ int Compile(const q7c::Request& request) {
     std::unique_ptr<q7c::ListingRecorder> listing;
     if (request.ListingFile) listing = std::make_unique<q7c::ListingRecorder>(ctx);
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
-    compilation.Run(NamesFor(request));
+    const q7::FileNames names = NamesFor(request);
+    compilation.Run(names);
     hazards.WarnOfLinkedHazards(ctx);
-    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), request.Source);
-    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), request.Source);
+    try {
+      if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), names.Source);
+      if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), names.Source);
+    } catch (...) {
+      // A failed run leaves no target that make would take for up to date.
+      q7::DiscardTarget(names.Target(ctx.stmt.Target), names.Source);
+      throw;
+    }
   } catch (const q7::ConfigError& e) {
     std::cerr << "q7c: error: " << e.what() << " \"" << e.Key() << "\"\n";
     return 1;
