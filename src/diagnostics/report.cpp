@@ -1,5 +1,7 @@
 #include "diagnostics/report.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "platform/files.h"
@@ -22,6 +24,23 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
+std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark) {
+  if (!mark) return std::nullopt;
+  auto text = platform::ReadFileBytes(mark->file);
+  if (!text || mark->offset > text->size()) return std::nullopt;
+  const auto at = text->begin() + static_cast<std::ptrdiff_t>(mark->offset);
+  const auto lineStart = std::find(std::make_reverse_iterator(at), text->rend(), '\n').base();
+  auto lineEnd = at;
+  while (lineEnd != text->end() && *lineEnd != '\n' && *lineEnd != '\r' && *lineEnd != platform::kEndOfText)
+    ++lineEnd;
+  SourceSpot spot;
+  spot.file = mark->file;
+  spot.line = static_cast<uint32_t>(std::count(text->begin(), at, '\n') + 1);
+  spot.column = static_cast<uint32_t>(at - lineStart + 1);
+  spot.lineText.assign(lineStart, lineEnd);
+  return spot;
+}
+
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot) {
   if (!spot) return program + ": " + severity + ": " + message + "\n";
@@ -39,25 +58,25 @@ std::string FormatSpotReport(const std::string& program, const char* severity, c
 }
 
 void Fatal(const Reporter& reporter, const std::string& message) {
-  throw CompileError(Capped(message), reporter.Position(), reporter.Spot());
+  throw CompileError(Capped(message), reporter.Position(), reporter.Mark());
 }
 
-void FatalAtSpot(const Reporter& reporter, const std::string& message, const std::optional<SourceSpot>& spot) {
-  throw CompileError(Capped(message), reporter.Position(), spot ? spot : reporter.Spot());
+void FatalAtMark(const Reporter& reporter, const std::string& message, const std::optional<SourceMark>& mark) {
+  throw CompileError(Capped(message), reporter.Position(), mark ? mark : reporter.Mark());
 }
 
 void FatalWithoutPosition(const std::string& message) { throw CompileError(Capped(message), std::nullopt); }
 
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message) {
-  WarnAt(reporter, kind, message, reporter.Spot());
+  if (reporter.Options.IsEnabled(kind)) WarnAt(reporter, kind, message, reporter.Mark());
 }
 
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
-            const std::optional<SourceSpot>& spot) {
+            const std::optional<SourceMark>& mark) {
   const DiagnosticOptions& options = reporter.Options;
   if (!options.IsEnabled(kind)) return;
   if (options.ShowSource) {
-    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), spot);
+    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), ResolveMark(mark));
   } else {
     reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
   }

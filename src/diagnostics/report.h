@@ -16,8 +16,15 @@ struct SourcePosition {
   uint16_t column = 0;
 };
 
-// Where the token a report is about starts: 1-based line and byte column,
-// with the text of that line for the caret display.
+// Where a token starts: the file as opened and the byte offset in it.
+// Cheap to keep; a report that shows the source line resolves it.
+struct SourceMark {
+  std::string file;
+  std::size_t offset = 0;
+};
+
+// A mark resolved: 1-based line and byte column, with the text of that
+// line for the caret display.
 struct SourceSpot {
   std::string file;
   uint32_t line = 0;
@@ -28,18 +35,18 @@ struct SourceSpot {
 // Thrown by Fatal; only the driver catches it, prints the report and exits.
 class CompileError : public std::runtime_error {
  public:
-  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceSpot> spot = {})
-      : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)), spot_(std::move(spot)) {}
+  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceMark> mark = {})
+      : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)), mark_(std::move(mark)) {}
   const std::string& Message() const { return message_; }
   const std::optional<SourcePosition>& Where() const { return where_; }
-  const std::optional<SourceSpot>& Spot() const { return spot_; }
+  const std::optional<SourceMark>& Mark() const { return mark_; }
   // The report as printed, starting with the line end that separates reports.
   std::string Report() const;
 
  private:
   std::string message_;
   std::optional<SourcePosition> where_;
-  std::optional<SourceSpot> spot_;
+  std::optional<SourceMark> mark_;
 };
 
 inline constexpr const char* kErrorMarker = "**ERROR**";
@@ -49,6 +56,10 @@ inline constexpr const char* kWarningMarker = "*WARNING*";
 // position "\n" + marker + message + "\n".
 std::string FormatReport(const char* marker, const std::string& message,
                          const std::optional<SourcePosition>& where);
+
+// Reads the marked file again for the line and column of the mark; nothing
+// when the file cannot be read or is shorter than the mark.
+std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark);
 
 // "file:line:col: severity: message\n", the source line and a caret under
 // the column; without a spot "program: severity: message\n".
@@ -79,8 +90,8 @@ class PositionProvider {
  public:
   // Nothing before the first source is open.
   virtual std::optional<SourcePosition> Position() const = 0;
-  // Where the current token starts, with its line; nothing when unknown.
-  virtual std::optional<SourceSpot> Spot() const { return std::nullopt; }
+  // Where the current token starts; nothing when unknown.
+  virtual std::optional<SourceMark> Mark() const { return std::nullopt; }
 
  protected:
   ~PositionProvider() = default;
@@ -93,7 +104,7 @@ class Reporter {
  public:
   Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
   std::optional<SourcePosition> Position() const { return where_->Position(); }
-  std::optional<SourceSpot> Spot() const { return where_->Spot(); }
+  std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
 
   DiagnosticOptions Options;
@@ -106,8 +117,8 @@ class Reporter {
 // Reports at the reporter's position by throwing CompileError.
 [[noreturn]] void Fatal(const Reporter& reporter, const std::string& message);
 // Like Fatal, but the exact position is the given one (a name's first use).
-[[noreturn]] void FatalAtSpot(const Reporter& reporter, const std::string& message,
-                              const std::optional<SourceSpot>& spot);
+[[noreturn]] void FatalAtMark(const Reporter& reporter, const std::string& message,
+                              const std::optional<SourceMark>& mark);
 // Reports with no position at all (errors of the compiler's own set-up).
 [[noreturn]] void FatalWithoutPosition(const std::string& message);
 
@@ -116,6 +127,6 @@ class Reporter {
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message);
 // The same with the exact position given; the classic one is the current.
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
-            const std::optional<SourceSpot>& spot);
+            const std::optional<SourceMark>& mark);
 
 }  // namespace q7

@@ -32,7 +32,7 @@ void Compilation::Run(const FileNames& names) {
     DiscardTarget(names.Target(kind), names.Source);
     throw;
   }
-  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source);
+  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source, &ctx_.Listings);
 }
 
 void Compilation::Done() {

@@ -1,11 +1,14 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics/report.h"
+#include "platform/file_reader.h"
 #include "platform/files.h"
 #include "platform/heap_meter.h"
 
@@ -13,13 +16,6 @@ namespace q7 {
 
 // What the reader yields at the end of a text and for ever after it.
 inline constexpr char EndOfInput = static_cast<char>(platform::kEndOfText);
-
-// Where the current token of a file begins: offsets into its text, 1-based line.
-struct TokenStart {
-  std::size_t Offset = 0;
-  std::size_t LineStart = 0;
-  uint32_t Line = 1;
-};
 
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {
@@ -29,23 +25,28 @@ struct SourceFile {
   uint16_t Column = 0;
   bool UngetPending = false;
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
-  std::vector<uint8_t> text;  // the whole file
-  std::size_t readPos = 0;    // next byte after LookAhead
-  // Exact positions beside the classic Line and Column, which run one
-  // character ahead: the look-ahead's offset, the start and number of its line.
-  std::size_t lookAheadPos = 0;
-  std::size_t lineStartPos = 0;
-  uint32_t lookAheadLine = 1;
-  TokenStart tokenStart;
+  std::vector<uint8_t> text;    // the piece of the file read last (all of a short file)
+  std::size_t readPos = 0;      // in text: the next byte after LookAhead
+  std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
+  std::optional<platform::FileReader> rest;  // while more of the file may follow
+  bool readFailed = false;
+  std::size_t pieceStart = 0;  // the file offset of text[0]
+  std::size_t tokenStart = 0;  // the file offset of the current token
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 
   // Nothing left after LookAhead: physical end, or an end-of-text byte next.
-  bool AtEnd() const { return readPos >= text.size() || text[readPos] == static_cast<uint8_t>(EndOfInput); }
+  // Reads the next piece of the file when the last one is used up.
+  bool AtEnd() {
+    return (readPos >= text.size() && !ReadOn()) || text[readPos] == static_cast<uint8_t>(EndOfInput);
+  }
+  // Nothing more is taken from the file.
+  void Finish();
+  // Replaces the used-up piece by the next one; false at the end of the file.
+  bool ReadOn();
+  // The file offset of the look-ahead (of the last character at the end).
+  std::size_t LookAheadOffset() const { return readPos + pieceStart == 0 ? 0 : pieceStart + readPos - 1; }
 };
-
-// Where the given token of the file starts, with the text of its line.
-SourceSpot SpotOf(const SourceFile& file, const TokenStart& start);
 
 // The open source files, the newest on top; the position of every report.
 class SourceStack final : public PositionProvider {
@@ -56,9 +57,9 @@ class SourceStack final : public PositionProvider {
   SourceStack& operator=(const SourceStack&) = delete;
 
   std::optional<SourcePosition> Position() const override;
-  std::optional<SourceSpot> Spot() const override;
-  // Where an earlier token of the top file starts; nothing on an empty stack.
-  std::optional<SourceSpot> SpotAt(const TokenStart& start) const;
+  std::optional<SourceMark> Mark() const override;
+  // A mark at the given file offset of the top file; nothing when none is open.
+  std::optional<SourceMark> MarkAt(std::size_t offset) const;
   SourceFile* Top() const { return top_.get(); }
   void Push(std::unique_ptr<SourceFile> file);
   // False on an empty stack.

@@ -85,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"no_position_before_the_source", "", {"--config", "none.cfg"},
                    "q7c: error: cannot read configuration none.cfg\n", 1}));
 
+// A long source is read in pieces; the positions count from the start of
+// the file all the same.
+TEST(Q7cReportsInLongSources, CountFromTheStartOfTheFile) {
+  std::string source = "MODULE m\nUSE std;\nSUB main\n";
+  const int filler = 20000;  // lines of 20 bytes: well past one piece
+  for (int i = 0; i < filler; ++i) source += "  { filler line  }\n";
+  source += "  putn 70000;\n  nowhere;\nRET\nEND\n";
+  FrontEndFolder folder({{"prog.q7", source}});
+  ProcessResult run = folder.Q7c({"prog.q7"});
+  const std::string numberLine = std::to_string(filler + 4), nameLine = std::to_string(filler + 5);
+  EXPECT_EQ(run.err, "prog.q7:" + numberLine + ":8: warning: number 70000 does not fit in 16 bits and becomes 4464\n"
+                     "  putn 70000;\n       ^\n"
+                     "prog.q7:" + nameLine + ":3: error: unknown identifier nowhere\n  nowhere;\n  ^\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 // A used module is searched by its DOS-style name; the report names the
 // file as it is on the host.
 TEST(Q7cReportsInModules, NameTheUsedFileAsTheHostSeesIt) {

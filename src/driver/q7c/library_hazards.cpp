@@ -31,7 +31,7 @@ void LibraryHazardWatch::Loaded(const q7::Context& ctx, const std::string& path,
     file.problems.insert(file.problems.end(), hazards.begin(), hazards.end());
   }
   Checked checked{ctx.Libraries.Loaded.back().get(), q7::platform::ResolveDosPath(path).value_or(path),
-                  ctx.Sources.Spot(), {}};
+                  ctx.Sources.Mark(), {}};
   for (const q7lib::Problem& problem : file.problems) {
     char offset[16];
     std::snprintf(offset, sizeof offset, "%04zXh", problem.offset);

@@ -32,7 +32,7 @@ class LibraryHazardWatch {
   struct Checked {
     const q7::LibraryImage* image;
     std::string shownPath;
-    std::optional<q7::SourceSpot> usedAt;
+    std::optional<q7::SourceMark> usedAt;
     std::vector<Finding> findings;
   };
   std::vector<Checked> libraries_;

@@ -22,8 +22,8 @@ class ListingRecorder {
 
  private:
   struct Owner {
-    uint16_t file = 0;  // index into files_ + 1; 0 for none
-    uint32_t line = 0;
+    uint16_t file = 0;    // index into files_ + 1; 0 for none
+    uint32_t offset = 0;  // of the current token in that file
   };
   void Note(uint16_t address);
 

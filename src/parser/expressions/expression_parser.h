@@ -16,7 +16,7 @@ struct ExprEntry {
   bool AddressFlag;
   std::string Text;
   uint16_t Number = 0;  // a number's value as the scanner read it
-  TokenStart Start;  // where its token begins, for reports
+  std::size_t Start = 0;  // the file offset of its token, for reports
 };
 
 // The operator-precedence parser's two stacks.

@@ -77,21 +77,21 @@ void EmitCall(Context& ctx, Symbol& sub) {
   ctx.Code->EmitCallRel16(sub.Address);
 }
 
-void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::optional<SourceSpot>& spot) {
+void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::optional<SourceMark>& mark) {
   std::string keyword = KeywordInOtherCase(ctx.Scan, text);
   if (!keyword.empty())
     WarnAt(ctx.Report, WarningKind::LowerCaseKeyword, "undefined identifier " + text + "; did you mean " + keyword + "?",
-           spot);
+           mark);
 }
 
-// spot: where the name was written, which the parser may have read past.
+// mark: where the name was written, which the parser may have read past.
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag,
-                             const std::optional<SourceSpot>& spot) {
+                             const std::optional<SourceMark>& mark) {
   if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
   Symbol* symbol = ctx.Symbols->Define(text, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
-  if (spot) ctx.Symbols->NoteFirstUse(symbol, *spot);
-  WarnAt(ctx.Report, WarningKind::ForwardCall, "undefined identifier " + text, spot);
-  WarnIfKeywordInOtherCase(ctx, text, spot);
+  if (mark) ctx.Symbols->NoteFirstUse(symbol, *mark);
+  WarnAt(ctx.Report, WarningKind::ForwardCall, "undefined identifier " + text, mark);
+  WarnIfKeywordInOtherCase(ctx, text, mark);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
   else EmitForwardCall(ctx, *symbol);
 }
@@ -180,7 +180,7 @@ void GenerateEntry(Context& ctx, const ExprEntry& entry) {
     case tkIdent:
       if (const Symbol* param = ctx.Locals->Find(text)) EmitLocalOperand(ctx, *param, addressFlag);
       else if (Symbol* symbol = LookupGlobal(ctx, text)) EmitSymbolOperand(ctx, *symbol, addressFlag);
-      else EmitUndefinedIdentifier(ctx, text, addressFlag, ctx.Sources.SpotAt(entry.Start));
+      else EmitUndefinedIdentifier(ctx, text, addressFlag, ctx.Sources.MarkAt(entry.Start));
       break;
     case tkNumber:
       if (addressFlag) Fatal(ctx.Report, "illegal operation");
