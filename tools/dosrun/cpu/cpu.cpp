@@ -64,18 +64,22 @@ Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserve
     endBlock_ = false;
 
     const uint32_t linear = LinearAddress(s.segs[kCS], s.ip);
-    if (Watched(linear) && !pastWatched) return Stop{StopKind::Watched, s.segs[kCS], s.ip};
-    pastWatched = false;
-    if (executed >= budget) return Stop{StopKind::Budget, s.segs[kCS], s.ip};
-
-    const Block* block = nullptr;
-    if (observer == nullptr && !s.Tf()) block = cache_.At(s.segs[kCS], s.ip);
-    if (block != nullptr && budget - executed >= block->code.size()) {
-      RunBlock(*block, executed);
-    } else {
-      if (observer != nullptr) observer->BeforeStep(linear);
+    if (pastWatched) {
+      // Counted and observed when the run stopped before it.
+      pastWatched = false;
       Step();
-      ++executed;
+    } else {
+      if (executed >= budget) return Stop{StopKind::Budget, s.segs[kCS], s.ip};
+      const Block* block = nullptr;
+      if (observer == nullptr && !s.Tf() && !Watched(linear)) block = cache_.At(s.segs[kCS], s.ip);
+      if (block != nullptr && budget - executed >= block->code.size()) {
+        RunBlock(*block, executed);
+      } else {
+        if (observer != nullptr) observer->BeforeStep(linear);
+        ++executed;
+        if (Watched(linear)) return Stop{StopKind::Watched, s.segs[kCS], s.ip};
+        Step();
+      }
     }
     if (stop_.kind != StopKind::None) return stop_;
   }

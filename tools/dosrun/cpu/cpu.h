@@ -46,7 +46,8 @@ class Cpu final : private CodeWatcher {
   Cpu& operator=(const Cpu&) = delete;
 
   // Runs until a stop; at most `budget` instructions, counted in `executed`.
-  // With `pastWatched`, the first instruction runs even in the watched range.
+  // An instruction in the watched range is counted and observed, then the
+  // run stops before it; the next run, told `pastWatched`, runs it.
   Stop Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer);
   // One instruction, decoded afresh; returns how it stopped, if it did.
   Stop Step();
