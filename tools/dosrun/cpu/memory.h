@@ -1,7 +1,7 @@
 #pragma once
+#include <sys/mman.h>
+
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <new>
 
 namespace dosrun::cpu {
@@ -23,13 +23,15 @@ class Memory {
   static constexpr uint32_t kSize = 0x100000;
   static constexpr uint32_t kMask = kSize - 1;
 
-  // Zeroed pages from the system: untouched memory costs nothing at start-up.
-  Memory()
-      : bytes_(static_cast<uint8_t*>(std::aligned_alloc(4096, kSize))),
-        codeUse_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
-    if (!bytes_ || !codeUse_) throw std::bad_alloc();
-    std::fill_n(bytes_.get(), kSize, 0);
+  // Zeroed pages from the system: memory a program never touches costs
+  // nothing at start-up.
+  Memory() : bytes_(MapZeroed()), codeUse_(MapZeroed()) {}
+  ~Memory() {
+    munmap(bytes_, kSize);
+    munmap(codeUse_, kSize);
   }
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
 
   uint8_t Read8(uint32_t linear) const { return bytes_[linear & kMask]; }
   void Write8(uint32_t linear, uint8_t value) {
@@ -38,8 +40,8 @@ class Memory {
     if (codeUse_[linear] != 0 && watcher_ != nullptr) watcher_->CodeWritten(linear);
   }
 
-  uint8_t* Bytes() { return bytes_.get(); }
-  const uint8_t* Bytes() const { return bytes_.get(); }
+  uint8_t* Bytes() { return bytes_; }
+  const uint8_t* Bytes() const { return bytes_; }
 
   void Watch(CodeWatcher* watcher) { watcher_ = watcher; }
   // A count that reaches 255 stays there: the byte then always counts as code.
@@ -53,11 +55,14 @@ class Memory {
   }
 
  private:
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t[], Free> bytes_;
-  std::unique_ptr<uint8_t[], Free> codeUse_;
+  static uint8_t* MapZeroed() {
+    void* p = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+  }
+
+  uint8_t* bytes_;
+  uint8_t* codeUse_;
   CodeWatcher* watcher_ = nullptr;
 };
 
