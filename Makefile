@@ -42,7 +42,7 @@ demo: build
 # The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer dosrun_cpu_fuzzer
 
 bench: build
 	$(BUILD)/bin/bench_compile

@@ -37,6 +37,9 @@ class Engine {
   // stops before it; the next run, told `pastWatched`, runs it.
   virtual EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
                          cpu::StepObserver* observer) = 0;
+  // Memory in [from, to) was rewritten behind the engine's back. The own
+  // core learns of every store by itself.
+  virtual void ForgetCode(uint32_t from, uint32_t to) { (void)from, (void)to; }
 };
 
 struct EngineSetup {

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "dosrun/cpu/decoder.h"
 #include "dosrun/engine.h"
 
 namespace dosrun {
@@ -65,6 +66,9 @@ class UnicornEngine final : public Engine {
   }
   ~UnicornEngine() override { uc_close(uc_); }
 
+  // Removing a range of the cache crashes Unicorn 2.0.1; flushing it all works.
+  void ForgetCode(uint32_t, uint32_t) override { uc_ctl_flush_tlb(uc_); }
+
   EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
                  cpu::StepObserver* observer) override {
     budget_ = budget;
@@ -75,8 +79,21 @@ class UnicornEngine final : public Engine {
     WriteRegisters();
     lastCs_ = s_.segs[cpu::kCS];
     lastIp_ = s_.ip;
-    uc_err error = uc_emu_start(uc_, cpu::LinearAddress(s_.segs[cpu::kCS], s_.ip), kNoEndAddress, 0, 0);
+    // A store near its own code restarts the instruction unless the run is
+    // told to end right after it: the last instruction of a budget gets
+    // the address of the next one as the end of the run.
+    const bool lastOne = !pastWatched && budget - executed == 1;
+    const uint16_t cs = s_.segs[cpu::kCS];
+    const uint16_t next = static_cast<uint16_t>(s_.ip + cpu::Decode(memory_, cs, s_.ip).length);
+    uc_err error = uc_emu_start(uc_, cpu::LinearAddress(cs, s_.ip),
+                                lastOne ? cpu::LinearAddress(cs, next) : kNoEndAddress, 0, 0);
     ReadRegisters();
+    if (!stop_ && error == UC_ERR_OK && lastOne) {
+      // EIP reads back as a linear address here.
+      s_.segs[cpu::kCS] = cs;
+      s_.ip = next;
+      return EngineStop{EngineStop::Kind::Budget, cs, next, {}};
+    }
     if (stop_) {
       s_.segs[cpu::kCS] = stop_->cs;
       s_.ip = stop_->ip;
