@@ -57,6 +57,7 @@ class Session : private cpu::StepObserver {
       }
     }
     console_.Flush();
+    stop_->instructions = executed;
     return *stop_;
   }
 
