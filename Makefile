@@ -10,6 +10,7 @@ CMAKE_FLAGS ?= -DQ7_WERROR=ON
 DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
 	-a -f /usr/include/capstone/capstone.h -a -f /usr/include/CLI/CLI.hpp \
 	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
+	-a -f /usr/include/zlib.h -a -f /usr/include/nlohmann/json.hpp \
 	&& echo yes)
 
 .PHONY: all deps build asan test demo bench fuzz clean
