@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kMostInstructions = 64;
 // Code whose bytes could reach this close to the segment's end is stepped.
 constexpr uint32_t kSegmentEndMargin = 0x10000 - 2 * kLongestInstruction;
+// About 16 MiB of decoded code: a program that runs code at ever new
+// addresses starts the cache afresh instead of growing without bound.
+constexpr size_t kMostCachedInstructions = 1 << 19;
 
 }  // namespace
 
@@ -39,6 +42,7 @@ const Block* BlockCache::At(uint16_t cs, uint16_t ip) {
 }
 
 const Block* BlockCache::Build(uint16_t cs, uint16_t ip) {
+  if (cachedInstructions_ >= kMostCachedInstructions) DropAll();
   const uint32_t linear = LinearAddress(cs, ip);
   // Blocks never wrap at 1 MiB either, so that their bytes are one range.
   const uint32_t memoryEnd = Memory::kSize - 2 * kLongestInstruction;
@@ -59,6 +63,7 @@ const Block* BlockCache::Build(uint16_t cs, uint16_t ip) {
   for (uint32_t p = linear >> kPageBits; p <= (linear + block->bytes - 1) >> kPageBits; ++p) {
     PageOf(p << kPageBits).covering.push_back(block.get());
   }
+  cachedInstructions_ += block->code.size();
   Block* result = block.get();
   PageOf(linear).starts[linear & 0xFF] = std::move(block);
   return result;
@@ -82,7 +87,14 @@ void BlockCache::Remove(Block* block) {
     std::vector<Block*>& covering = pages_[p]->covering;
     covering.erase(std::remove(covering.begin(), covering.end(), block), covering.end());
   }
+  cachedInstructions_ -= block->code.size();
   pages_[start >> kPageBits]->starts[start & 0xFF].reset();
+}
+
+void BlockCache::DropAll() {
+  for (std::unique_ptr<Page>& page : pages_) page.reset();
+  memory_.ClearCodeUse();
+  cachedInstructions_ = 0;
 }
 
 }  // namespace dosrun::cpu

@@ -45,8 +45,11 @@ class BlockCache {
   Page& PageOf(uint32_t linear);
   void Remove(Block* block);
 
+  void DropAll();
+
   Memory& memory_;
   std::array<std::unique_ptr<Page>, kPageCount> pages_;
+  size_t cachedInstructions_ = 0;
 };
 
 }  // namespace dosrun::cpu

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -49,6 +50,7 @@ class Memory {
     uint8_t& use = codeUse_[linear & kMask];
     if (use != 255) ++use;
   }
+  void ClearCodeUse() { std::fill_n(codeUse_, kSize, uint8_t{0}); }
   void DropCodeUse(uint32_t linear) {
     uint8_t& use = codeUse_[linear & kMask];
     if (use != 255 && use != 0) --use;
