@@ -4,29 +4,37 @@
 
 namespace dosrun {
 
-uint16_t& Machine::Slot(Reg reg) {
+namespace {
+
+// The state's field for a register other than FLAGS, const or not.
+template <typename State>
+auto& Field(State& state, Reg reg) {
   switch (reg) {
-    case Reg::AX: return state_.regs[cpu::kAX];
-    case Reg::BX: return state_.regs[cpu::kBX];
-    case Reg::CX: return state_.regs[cpu::kCX];
-    case Reg::DX: return state_.regs[cpu::kDX];
-    case Reg::SI: return state_.regs[cpu::kSI];
-    case Reg::DI: return state_.regs[cpu::kDI];
-    case Reg::BP: return state_.regs[cpu::kBP];
-    case Reg::SP: return state_.regs[cpu::kSP];
-    case Reg::CS: return state_.segs[cpu::kCS];
-    case Reg::DS: return state_.segs[cpu::kDS];
-    case Reg::ES: return state_.segs[cpu::kES];
-    case Reg::SS: return state_.segs[cpu::kSS];
+    case Reg::AX: return state.regs[cpu::kAX];
+    case Reg::BX: return state.regs[cpu::kBX];
+    case Reg::CX: return state.regs[cpu::kCX];
+    case Reg::DX: return state.regs[cpu::kDX];
+    case Reg::SI: return state.regs[cpu::kSI];
+    case Reg::DI: return state.regs[cpu::kDI];
+    case Reg::BP: return state.regs[cpu::kBP];
+    case Reg::SP: return state.regs[cpu::kSP];
+    case Reg::CS: return state.segs[cpu::kCS];
+    case Reg::DS: return state.segs[cpu::kDS];
+    case Reg::ES: return state.segs[cpu::kES];
+    case Reg::SS: return state.segs[cpu::kSS];
     case Reg::IP:
     case Reg::Flags: break;
   }
-  return state_.ip;
+  return state.ip;
 }
+
+}  // namespace
+
+uint16_t& Machine::Slot(Reg reg) { return Field(state_, reg); }
 
 uint16_t Machine::Get(Reg reg) const {
   if (reg == Reg::Flags) return state_.Flags();
-  return const_cast<Machine*>(this)->Slot(reg);
+  return Field(state_, reg);
 }
 
 void Machine::Set(Reg reg, uint16_t value) {
