@@ -155,10 +155,21 @@ void Compare(const Side& own, const Side& reference, uint16_t undefined) {
   if (!same) Finding("registers", own, reference, mask);
 }
 
+// Unicorn aborts the process while it translates a far call or jump through
+// a register (FF /3, FF /5 with mod 3), even one that would never run: such
+// inputs are not compared.
+bool AbortsUnicorn(const uint8_t* code, size_t size) {
+  for (size_t i = 0; i + 1 < size; ++i) {
+    uint8_t reg = (code[i + 1] >> 3) & 7;
+    if (code[i] == 0xFF && (code[i + 1] >> 6) == 3 && (reg == 3 || reg == 5)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kStateBytes + 1) return 0;
+  if (size < kStateBytes + 1 || AbortsUnicorn(data + kStateBytes, size - kStateBytes)) return 0;
   static auto own = std::make_unique<Side>();
   static auto reference = std::make_unique<Side>();
   for (Side* side : {own.get(), reference.get()}) {
