@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_timing.h"
 #include "dosrun/console.h"
 #include "dosrun/run_program.h"
@@ -129,19 +130,6 @@ ProcessRun Median(int runs, const std::function<ProcessRun()>& once) {
   return all[all.size() / 2];
 }
 
-void Row(const std::string& figure, const std::string& ours, const std::string& peer,
-         const std::string& peerValue, const std::string& ratio, const std::string& goal,
-         const std::string& met) {
-  std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), ours.c_str(), peer.c_str(),
-              peerValue.c_str(), ratio.c_str(), goal.c_str(), met.c_str());
-}
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -197,14 +185,14 @@ int main() {
     if (haveDosBox) {
       ProcessRun dosbox = Median(3, [&] { return RunDosBox(work, *t.program); });
       double times = dosbox.seconds / ours.seconds;
-      peer = Format("%.1f", dosbox.seconds * 1e3);
-      ratio = Format("%.1fx", times);
+      peer = bench::Format("%.1f", dosbox.seconds * 1e3);
+      ratio = bench::Format("%.1fx", times);
       if (t.goal > 0) met = times >= t.goal ? "yes" : "no";
     }
-    Row(t.figure, Format("%.2f", ours.seconds * 1e3), "DOSBox", peer, ratio,
-        t.goal > 0 ? Format(">= %.0fx faster", t.goal) : "-", met);
+    bench::PrintRow(t.figure, bench::Format("%.2f", ours.seconds * 1e3), "DOSBox", peer, ratio,
+        t.goal > 0 ? bench::Format(">= %.0fx faster", t.goal) : "-", met);
   }
-  Row("peak memory of dosrun (MiB)", Format("%.1f", peakKiB / 1024.0), "-", "-", "-", "< 64",
+  bench::PrintRow("peak memory of dosrun (MiB)", bench::Format("%.1f", peakKiB / 1024.0), "-", "-", "-", "< 64",
       peakKiB < 64 * 1024 ? "yes" : "no");
 
   // Emulated instructions per second, in-process, own core and Unicorn.
@@ -225,8 +213,8 @@ int main() {
   };
   double own = rate(dosrun::EngineKind::Own, 5);
   double unicorn = rate(dosrun::EngineKind::Unicorn, 1);
-  Row("emulated instructions per second, CPU-bound loop (millions)", Format("%.0f", own),
-      "dosrun --engine unicorn", Format("%.0f", unicorn), Format("%.1fx", own / unicorn), "-", "-");
+  bench::PrintRow("emulated instructions per second, CPU-bound loop (millions)", bench::Format("%.0f", own),
+      "dosrun --engine unicorn", bench::Format("%.0f", unicorn), bench::Format("%.1fx", own / unicorn), "-", "-");
   fs::remove_all(work, ec);
   return 0;
 }
