@@ -183,7 +183,13 @@ int main() {
     peakKiB = std::max(peakKiB, ours.peakKiB);
     std::string peer = "-", ratio = "-", met = "-";
     if (haveDosBox) {
+      fs::path dosboxOut = work / (Upper(t.program->name) + ".OUT");
+      fs::remove(dosboxOut, ec);
       ProcessRun dosbox = Median(3, [&] { return RunDosBox(work, *t.program); });
+      // A DOSBox that did not run the program would make any ratio meaningless.
+      if (fs::file_size(dosboxOut, ec) != fs::file_size(work / "ours.out", ec)) {
+        Fail(std::string("DOSBox did not write what dosrun wrote for ") + t.program->name);
+      }
       double times = dosbox.seconds / ours.seconds;
       peer = bench::Format("%.1f", dosbox.seconds * 1e3);
       ratio = bench::Format("%.1fx", times);
