@@ -16,7 +16,8 @@ PREFIX     ?= /usr/local
 # DOSBox cross-check, NASM for the assembled cases, GoogleTest), installing
 # them (pandoc makes the manual pages).
 have = $(shell for f in $(1); do test -e $$f || exit 1; done && echo yes)
-BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capstone/capstone.h /usr/include/CLI/CLI.hpp
+BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capstone/capstone.h /usr/include/CLI/CLI.hpp \
+                /usr/include/zlib.h /usr/include/nlohmann/json.hpp
 TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm
 INSTALL_DEPS := /usr/bin/pandoc
 
@@ -69,7 +70,7 @@ install: build deps-install
 # The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer dosrun_cpu_fuzzer
 
 # One table of every benchmark's ROW lines, and a plot of compile time
 # against source size (gnuplot, which only this target needs).
