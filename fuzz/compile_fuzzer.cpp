@@ -341,7 +341,7 @@ void CompileInput(const ScratchFolder& scratch, const uint8_t* data, size_t size
     ctx.ModulePath = scratch.path().string();
     ctx.LibraryPath = scratch.path().string();
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
-    compilation.Run({scratch.Source()});
+    compilation.Run(std::vector<std::string>{scratch.Source()});
     if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
     CheckSuccess(ctx, source, out.str());
     CheckTarget(names.Target(ctx.stmt.Target), ctx.Code->Image());

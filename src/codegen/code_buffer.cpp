@@ -41,6 +41,7 @@ void CodeBuffer::Store(uint8_t b) {
   } else {
     bytes_[index] = b;
   }
+  if (storeObserver_) storeObserver_(at);
   current_ = static_cast<uint16_t>(at + 1);
 }
 

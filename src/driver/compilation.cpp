@@ -33,9 +33,15 @@ Compilation::Compilation(Context& ctx, ScreenClear clear) : ctx_(ctx) {
 void Compilation::Run(const std::vector<std::string>& args) {
   std::optional<std::string> targetArg;
   if (args.size() >= 2) targetArg = args[1];
-  FileNames names = NameFiles(args.at(0), targetArg);
-  const CompiledImage image = CompileProgram(ctx_, names.Source);
-  WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source), &ctx_.Listings);
+  Run(NameFiles(args.at(0), targetArg));
+}
+
+void Compilation::Run(const FileNames& names) { WriteTarget(names, Compile(names)); }
+
+CompiledImage Compilation::Compile(const FileNames& names) { return CompileProgram(ctx_, names.Source); }
+
+void Compilation::WriteTarget(const FileNames& names, const CompiledImage& image) {
+  q7::WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source), &ctx_.Listings);
 }
 
 void Compilation::Done() {

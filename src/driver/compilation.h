@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/target_naming.h"
+#include "parser/compile_source.h"
+
 namespace q7 {
 
 struct Context;
@@ -19,6 +22,12 @@ class Compilation {
   // Forms the names, compiles the source, writes the target. A failure
   // leaves every existing file as it was and the error goes on.
   void Run(const std::vector<std::string>& args);
+  void Run(const FileNames& names);
+
+  // The two halves of Run, for a front end that writes more files: each of
+  // them before the target, so that a failure there changes no file either.
+  CompiledImage Compile(const FileNames& names);
+  void WriteTarget(const FileNames& names, const CompiledImage& image);
 
   // Prints the memory report, then releases the global symbol table.
   void Done();

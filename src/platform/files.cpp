@@ -3,6 +3,7 @@
 #include "platform/file_reader.h"
 #include "platform/temporary_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,14 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Writes into an existing file that is no regular one (a device, a pipe).
+bool WriteInto(const std::string& target, const std::vector<uint8_t>& bytes) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAllBytes(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryListings* listings) {
@@ -143,6 +152,11 @@ bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>&
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
   std::string target = FindEntry(*dir, last, listings).value_or(Join(*dir, last));
+  // A device or a pipe (/dev/null, /dev/stdout) is written into: renaming
+  // over it would put a plain file in its place.
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+    return WriteInto(target, bytes);
   TemporaryFile temporary(*dir);
   if (!temporary.Created()) return false;
   if (!writeBytes(temporary.Descriptor(), bytes)) return false;

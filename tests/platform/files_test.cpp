@@ -121,6 +121,15 @@ TEST_F(DosLookup, AtomicWriteOverADirectoryFailsAndKeepsIt) {
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM", "prog.COM/inner"}));
 }
 
+// Replacing a link to /dev/null by a plain file would, written as root to
+// /dev/null itself, take the device away from every program.
+TEST_F(DosLookup, AtomicWriteIntoADeviceWritesThroughAndKeepsIt) {
+  fs::create_symlink("/dev/null", dir_.path() / "sink.com");
+  ASSERT_TRUE(WriteFileAtomically(Dos("sink.com"), {0x90}));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "sink.com"));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"sink.com"}));
+}
+
 // Writers that stand in for a disk that fails or a signal that arrives
 // while the temporary file is half written.
 bool FailingWriter(int fd, const std::vector<uint8_t>& bytes) {

@@ -18,5 +18,8 @@ struct ProcessResult {
 // (RLIMIT_FSIZE, as ulimit -f sets it) stands in for a full disk.
 ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args,
                           std::optional<long> fileSizeLimit = std::nullopt);
+// The same for any program, named by its path.
+ProcessResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                         const std::vector<std::string>& args, std::optional<long> fileSizeLimit = std::nullopt);
 
 }  // namespace q7::test
