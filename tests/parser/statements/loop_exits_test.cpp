@@ -25,6 +25,7 @@ const Listing kLoopExits[] = {
     // An exit out of a cycle restores the caller's CX and the value below.
     {"CYCLE 3 DO EXIT LOOP", "50 B8 03 00 91 50  59 58 EB 05 90  E2 F9 59 58"},
     // Innermost first: the cycle, the for of two counters, the outer cycle.
+    // (The last POP AX of y's head and the PUSH AX of the count cancel.)
     {"CYCLE 2 DO FOR x, y IN 1 DO CYCLE 3 DO EXIT LOOP NEXT LOOP",
      "50 B8 02 00 91 50  50 E8 02 00 01 00  58 56 8B F0  50 AD A3 00 03 58  56 8B F0  50 AD A3 02 03"
      "  B8 03 00 91 50  59 58 5E 5E 58 59 58 EB 18 90  E2 F4 59 58"
