@@ -113,8 +113,6 @@ class CodeBuffer {
 
   void Store(uint8_t b);
   std::size_t IndexOf(uint16_t address) const;
-  void EmitFrameOpen(uint16_t frameBytes);
-  void EmitFrameClose(uint16_t frameBytes);
   void PlaceRoutineCopy(Symbol& routine, uint16_t size);
 
   const Options& options_;
