@@ -10,6 +10,10 @@
 namespace q7 {
 namespace {
 
+// A static subroutine keeps its return address in the word just below its
+// parameters.
+uint16_t StaticReturnSlot(const Context& ctx) { return static_cast<uint16_t>(ctx.stmt.StaticBase - 2); }
+
 // The place of a default that holds a subroutine's address waits for it.
 void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
   if (param.PendingAddressOf) AddAddressRef(*param.PendingAddressOf, immediateAt);
@@ -60,7 +64,7 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
   if (ctx.stmt.Target == TargetKind::Library) Fatal(ctx.Report, "must be dynamic procedure (use $V+)");
   RunEntryHook(ctx);
   code.EmitHex(seq::PopWordAt);  // the return address into its slot
-  code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
+  code.EmitWord(StaticReturnSlot(ctx));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == SymbolKind::ArgumentParameter) {
       code.EmitByte(op::StoreAXAt);
@@ -120,7 +124,7 @@ void EmitSubExit(Context& ctx) {
   CodeBuffer& code = *ctx.Code;
   if (ctx.stmt.StaticFrames) {
     code.EmitHex(seq::JumpThroughWordAt);  // back through the return slot
-    code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
+    code.EmitWord(StaticReturnSlot(ctx));
   } else {
     code.EmitSubBp(static_cast<int16_t>(-(ctx.stmt.ParamBytes + 2)));
     code.EmitHex(seq::JumpThroughReturnSlot);
