@@ -25,10 +25,10 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
   symbol->Value = value;
   if (visibility == kLibraryRoutine) {
     symbol->Visibility = kPublic;
-    symbol->HasCode = 1;
+    symbol->HasCode = true;
   } else {
     symbol->Visibility = visibility;
-    symbol->HasCode = 0;
+    symbol->HasCode = false;
   }
   uint8_t bucket = HashName(symbol->Ident.str());
   byName_[symbol->Ident.str()].push_back(symbol.get());
@@ -53,12 +53,12 @@ Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) co
 
 void SymbolTable::CheckUnresolved() {
   bool anyUnresolved = std::any_of(unsettled_.begin(), unsettled_.end(),
-                                   [](const Symbol* s) { return s->HasCode == 0 && s->Address == 0; });
+                                   [](const Symbol* s) { return s->AwaitsAddress(); });
   if (!anyUnresolved) return;
   // The report names the first one in bucket order.
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
-      if (s->HasCode == 0 && s->Address == 0) Fatal(report_, "unknown identifier " + s->Ident.str());
+      if (s->AwaitsAddress()) Fatal(report_, "unknown identifier " + s->Ident.str());
     }
   }
 }

@@ -24,7 +24,7 @@ void EmitSetAX(CodeBuffer& code, uint16_t value) {
 }
 
 bool IsUndefinedSubroutine(const Symbol& symbol) {
-  return symbol.Kind == SymbolKind::Sub && symbol.HasCode == 0 && symbol.Address == 0;
+  return symbol.Kind == SymbolKind::Sub && symbol.AwaitsAddress();
 }
 
 // mov ax, <address of a subroutine defined later>: the immediate waits for it.
