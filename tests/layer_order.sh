@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks that no #include in the source tree runs from a lower layer up.
 # The layers, lowest first; a file may include its own layer and those below.
-# Usage: layer_order.sh SRC_DIR; prints each upward include, exits 1 on any.
+# Usage: layer_order.sh SRC_DIR; prints each upward or relative include, exits 1 on any.
 set -u
 layers=(platform diagnostics scanner symbols codegen libraries parser driver)
 src=${1:?usage: layer_order.sh SRC_DIR}
@@ -26,6 +26,12 @@ for folder in "$src"/*/; do
   while IFS= read -r line; do
     file=${line%%:*}
     included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
+    # A relative path would reach any folder unseen by the rank test below.
+    if [[ $included == ../* || $included == */../* ]]; then
+      echo "${file#"$src"/}: includes $included by a relative path"
+      status=1
+      continue
+    fi
     [[ $included == */* ]] || continue
     target=$(rank_of "${included%%/*}")
     if (( target > own )); then
