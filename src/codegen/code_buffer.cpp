@@ -116,7 +116,7 @@ void CodeBuffer::EmitStackOp(uint8_t op) {
   }
 }
 
-void CodeBuffer::EmitJumpPrefix(uint8_t condition) {
+void CodeBuffer::EmitJumpPrefix(Condition condition) {
   if (condition != ccAlways) EmitByte(op::NearJumpPrefix);
 }
 
