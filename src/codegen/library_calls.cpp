@@ -16,7 +16,7 @@ void CodeBuffer::AddLibraryCall(Symbol* routine, uint16_t size) {
 }
 
 void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
-  const uint16_t frameBytes = static_cast<uint16_t>(routine.ParamSize + 2);
+  const uint16_t frameBytes = routine_frame::FrameSize(routine.ParamSize);
   routine.Address = current_;
   const std::vector<uint8_t> entry = routine_frame::Entry(frameBytes);
   EmitBytes(entry.data(), entry.size());

@@ -5,11 +5,16 @@
 
 #include "codegen/byte_sequences.h"
 
-// A library routine carries no entry or exit code of its own: a program that
-// calls it gets a copy wrapped in the frame of a dynamic subroutine. These
-// are the bytes placed before and after the copy; the compiler places them
+// The frame of a subroutine. A library routine carries no entry or exit code
+// of its own: a program that calls it gets a copy wrapped in the frame of a
+// dynamic subroutine, whose bytes are built here; the compiler places them
 // and q7lib shows them. Header only.
 namespace q7::routine_frame {
+
+// A subroutine's frame holds its parameters and, below them, the slot of
+// its return address.
+inline constexpr uint16_t kReturnSlotBytes = 2;
+constexpr uint16_t FrameSize(uint16_t paramBytes) { return static_cast<uint16_t>(paramBytes + kReturnSlotBytes); }
 
 inline void AppendHex(std::vector<uint8_t>& bytes, std::string_view hexDigits) {
   for (std::size_t i = 0; i + 1 < hexDigits.size(); i += 2) bytes.push_back(seq::HexPairValue(hexDigits, i));
@@ -20,7 +25,7 @@ inline void AppendWord(std::vector<uint8_t>& bytes, uint16_t w) {
   bytes.push_back(static_cast<uint8_t>(w >> 8));
 }
 
-// pop word [bp-2]; sub bp, n. n counts the parameters and the return slot.
+// pop word [bp-2]; sub bp, n for a frame of n bytes (FrameSize).
 inline std::vector<uint8_t> Entry(uint16_t n) {
   std::vector<uint8_t> bytes;
   AppendHex(bytes, seq::PopReturnAddress);

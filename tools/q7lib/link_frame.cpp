@@ -5,7 +5,7 @@
 namespace q7lib {
 
 LinkFrame FrameFor(uint8_t paramBytes) {
-  const auto n = static_cast<uint16_t>(paramBytes + 2u);
+  const uint16_t n = q7::routine_frame::FrameSize(paramBytes);
   return LinkFrame{q7::routine_frame::Entry(n), q7::routine_frame::Exit(n)};
 }
 

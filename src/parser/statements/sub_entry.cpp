@@ -1,6 +1,7 @@
 #include "parser/statements/sub_entry.h"
 
 #include "codegen/byte_sequences.h"
+#include "codegen/routine_frame.h"
 #include "libraries/library_layout.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
@@ -12,7 +13,9 @@ namespace {
 
 // A static subroutine keeps its return address in the word just below its
 // parameters.
-uint16_t StaticReturnSlot(const Context& ctx) { return static_cast<uint16_t>(ctx.stmt.StaticBase - 2); }
+uint16_t StaticReturnSlot(const Context& ctx) {
+  return static_cast<uint16_t>(ctx.stmt.StaticBase - routine_frame::kReturnSlotBytes);
+}
 
 // The place of a default that holds a subroutine's address waits for it.
 void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
@@ -40,7 +43,7 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
   if (ctx.stmt.Target == TargetKind::Module) {
     RunEntryHook(ctx);
     code.EmitHex(seq::PopReturnAddress);
-    code.EmitSubBp(static_cast<int16_t>(ctx.stmt.ParamBytes + 2));
+    code.EmitSubBp(static_cast<int16_t>(routine_frame::FrameSize(ctx.stmt.ParamBytes)));
   }
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == SymbolKind::ArgumentParameter) {
@@ -55,8 +58,8 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
 
 void EmitStaticEntry(Context& ctx, Symbol& sub) {
   CodeBuffer& code = *ctx.Code;
-  ctx.stmt.StaticBase = static_cast<uint16_t>(code.Here() + 2);
-  code.EmitFill(op::Nop, static_cast<uint16_t>(ctx.stmt.ParamBytes + 2));
+  ctx.stmt.StaticBase = static_cast<uint16_t>(code.Here() + routine_frame::kReturnSlotBytes);
+  code.EmitFill(op::Nop, routine_frame::FrameSize(ctx.stmt.ParamBytes));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     p->Value = static_cast<uint16_t>(p->Value + ctx.stmt.StaticBase);
   }
@@ -126,7 +129,7 @@ void EmitSubExit(Context& ctx) {
     code.EmitHex(seq::JumpThroughWordAt);  // back through the return slot
     code.EmitWord(StaticReturnSlot(ctx));
   } else {
-    code.EmitSubBp(static_cast<int16_t>(-(ctx.stmt.ParamBytes + 2)));
+    code.EmitSubBp(static_cast<int16_t>(-routine_frame::FrameSize(ctx.stmt.ParamBytes)));
     code.EmitHex(seq::JumpThroughReturnSlot);
   }
 }
