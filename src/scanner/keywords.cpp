@@ -40,14 +40,14 @@ void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, cons
 
 void BuildKeywordIndex(Scanner& scan) { FillKeywordIndex(scan.KeywordIndex, LowerKeywords, UpperKeywords); }
 
-uint8_t LookupKeyword(Scanner& scan, std::string_view s) {
+Keyword LookupKeyword(Scanner& scan, std::string_view s) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
   uint8_t k = index[KeywordHash(s)];
-  return (k != 0 && table[k] == s) ? k : 0;
+  return (k != 0 && table[k] == s) ? static_cast<Keyword>(k) : kwNone;
 }
 
-std::string ActiveKeyword(const Scanner& scan, uint8_t index) {
+std::string ActiveKeyword(const Scanner& scan, Keyword index) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   return std::string(index < table.size() ? table[index] : "");
 }

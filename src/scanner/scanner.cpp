@@ -172,7 +172,7 @@ void NextToken(Scanner& scan) {
       return;
     }
     token.Class = tkNone;
-    token.KeywordIndex = 0;
+    token.KeywordIndex = kwNone;
     token.Text.clear();
     SkipBlanks(scan);
     switch (ClassOf(source.LookAhead)) {
