@@ -26,7 +26,9 @@ void EmitNameRecord(Context& ctx, const Symbol& sub) {
   CodeBuffer& code = *ctx.Code;
   uint16_t link = code.Here();
   code.EmitWord(ctx.stmt.ExportChain);
-  ctx.stmt.ExportChain = ctx.stmt.Target == TargetKind::Library ? static_cast<uint16_t>(link - kCodeBase) : link;
+  // A library's chain holds file offsets; a program's, run-time addresses.
+  const bool inLibrary = ctx.stmt.Target == TargetKind::Library;
+  ctx.stmt.ExportChain = inLibrary ? static_cast<uint16_t>(link - library_layout::kImageBase) : link;
   code.EmitByte(library_layout::kRecordMarker);
   code.EmitByte(static_cast<uint8_t>(sub.Value));
   code.EmitByte(static_cast<uint8_t>(ctx.stmt.ParamBytes));
