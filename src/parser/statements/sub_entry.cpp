@@ -17,6 +17,14 @@ uint16_t StaticReturnSlot(const Context& ctx) {
   return static_cast<uint16_t>(ctx.stmt.StaticBase - routine_frame::kReturnSlotBytes);
 }
 
+// The immediate of a store, a word or a byte; returns where it starts.
+uint16_t EmitImmediate(CodeBuffer& code, bool word, uint16_t value) {
+  uint16_t at = code.Here();
+  if (word) code.EmitWord(value);
+  else code.EmitByte(static_cast<uint8_t>(value));
+  return at;
+}
+
 // The place of a default that holds a subroutine's address waits for it.
 void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
   if (param.PendingAddressOf) AddAddressRef(*param.PendingAddressOf, immediateAt);
@@ -79,10 +87,7 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
       bool word = p->ParamSize != 1;
       code.EmitHex(word ? seq::StoreWordAt : seq::StoreByteAt);
       code.EmitWord(p->Value);
-      uint16_t at = code.Here();
-      if (word) code.EmitWord(p->Address);
-      else code.EmitByte(static_cast<uint8_t>(p->Address));
-      RecordDefaultAddress(*p, at);
+      RecordDefaultAddress(*p, EmitImmediate(code, word, p->Address));
     }
   }
 }
@@ -109,10 +114,7 @@ uint16_t EmitStoreImmediate(Context& ctx, bool word, uint16_t displacement, uint
     code.EmitHex(word ? seq::StoreWordBpDisp16 : seq::StoreByteBpDisp16);
     code.EmitWord(displacement);
   }
-  uint16_t at = code.Here();
-  if (word) code.EmitWord(value);
-  else code.EmitByte(static_cast<uint8_t>(value));
-  return at;
+  return EmitImmediate(code, word, value);
 }
 
 void EmitVectorJump(Context& ctx) { ctx.Code->EmitHex(seq::JumpPlaceholder); }
