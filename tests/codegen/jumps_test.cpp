@@ -276,7 +276,8 @@ TEST(Jumps, NearJumpIndexFindsTheConditionOfANearOpcode) {
 
 TEST(Jumps, InvertConditionSwapsThePairs) {
   const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 3}, {3, 1}, {2, 5}, {5, 2}, {4, 6}, {6, 4}, {7, 7}};
-  for (auto [condition, inverse] : cases) EXPECT_EQ(InvertCondition(static_cast<Condition>(condition)), inverse) << int(condition);
+  for (auto [condition, inverse] : cases)
+    EXPECT_EQ(InvertCondition(static_cast<Condition>(condition)), inverse) << int(condition);
 }
 
 }  // namespace
