@@ -11,12 +11,16 @@
 #include "dosrun/loader.h"
 #include "dosrun/machine.h"
 #include "dosrun/memory_layout.h"
+#include "dosrun/metered_console.h"
+#include "dosrun/run_stop.h"
 #include "dosrun/tracer.h"
+#include "dosrun/watchdog.h"
 
 namespace dosrun {
 namespace {
 
 constexpr uint8_t kHlt = 0xF4;
+constexpr size_t kLongestPrefixRun = 14;
 constexpr uint8_t kDivideErrorVector = 0;
 // An end address no real-mode program reaches: runs end through the hooks.
 constexpr uint64_t kNoEndAddress = 0xFFFFFFFFu;
@@ -30,17 +34,29 @@ std::string Describe(uc_err error) {
   }
 }
 
+bool IsPrefix(uint8_t byte) {
+  switch (byte) {
+    case 0x26: case 0x2E: case 0x36: case 0x3E:  // segment overrides
+    case 0x64: case 0x65: case 0x66: case 0x67:
+    case 0xF0: case 0xF2: case 0xF3:             // lock, repne, rep
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One run of one program: the machine, its services and the hooks that tie
 // them together. The whole run is a single uc_emu_start; every way it ends
 // is recorded in stop_ by a hook before the emulator is stopped.
 class Session {
  public:
   Session(const RunOptions& options, Console& console)
-      : console_(console),
+      : watchdog_(options.timeLimitSeconds),
+        console_(console, watchdog_, options.outputLimit),
         clock_(options.hostClock),
         folder_(options.folder),
-        files_(folder_, console),
-        services_(machine_, console, files_, clock_),
+        files_(folder_, console_, options.fileLimit),
+        services_(machine_, console_, files_, clock_),
         limit_(options.instructionLimit) {
     if (options.trace != nullptr) tracer_ = std::make_unique<Tracer>(*options.trace);
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
@@ -55,17 +71,33 @@ class Session {
     uc_hook_add(uc, &invalid, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&OnInvalid), this, 1,
                 0);
     uc_err error = uc_emu_start(uc, Linear(kProgramSegment, kComLoadOffset), kNoEndAddress, 0, 0);
-    console_.Flush();
-    if (stop_) return *stop_;
-    if (error != UC_ERR_OK) return Fault(StopReason::MachineError, LastAddress(), Describe(error));
-    // Unicorn ends a run by itself only at hlt.
-    if (machine_.ReadByte(lastInstruction_) == kHlt) return Fault(StopReason::Halted, LastAddress());
-    return Fault(StopReason::MachineError, LastAddress(), "the emulator stopped");
+    RunResult result = Ended(error);
+    try {
+      console_.Flush();
+    } catch (const RunStop& stop) {
+      if (result.reason == StopReason::Exited) result = Fault(stop.reason(), {}, stop.what());
+    }
+    return result;
   }
 
  private:
   static RunResult Fault(StopReason reason, Address where, std::string what = {}) {
     return RunResult{reason, 0, where, std::move(what)};
+  }
+
+  RunResult Ended(uc_err error) const {
+    if (stop_) return *stop_;
+    // A far jump out of memory fails at its target, where CS:IP now points.
+    if (error == UC_ERR_FETCH_UNMAPPED) {
+      return Fault(StopReason::MachineError, Address{machine_.Get(Reg::CS), machine_.Get(Reg::IP)},
+                   Describe(error));
+    }
+    if (error != UC_ERR_OK) return Fault(StopReason::MachineError, LastAddress(), Describe(error));
+    // Unicorn ends a run by itself only at hlt, with a prefix or without.
+    uint32_t at = lastInstruction_;
+    for (size_t i = 0; i < kLongestPrefixRun && IsPrefix(machine_.ReadByte(at)); ++i) ++at;
+    if (machine_.ReadByte(at) == kHlt) return Fault(StopReason::Halted, LastAddress());
+    return Fault(StopReason::MachineError, LastAddress(), "the emulator stopped");
   }
 
   Address LastAddress() const {
@@ -91,6 +123,9 @@ class Session {
     if (++s.executed_ > s.limit_) {
       return s.Stop(Fault(StopReason::InstructionLimit, s.LastAddress(),
                           "instruction limit of " + std::to_string(s.limit_) + " reached"));
+    }
+    if (s.watchdog_.Expired()) {
+      return s.Stop(Fault(StopReason::TimeLimit, s.LastAddress(), s.watchdog_.Message()));
     }
     if (s.tracer_) s.tracer_->Trace(s.machine_, linear);
     if (linear >= kStubBase && linear < kStubBase + kVectorCount) {
@@ -127,7 +162,16 @@ class Session {
     if (vector == kDivideErrorVector) {
       return Stop(Fault(StopReason::DivideError, frame.ReturnAddress()));
     }
-    ServiceOutcome outcome = services_.Serve(vector, frame);
+    ServiceOutcome outcome;
+    // Nothing may unwind through the emulator: a stop thrown by a service
+    // ends the run at the INT that asked for it.
+    try {
+      outcome = services_.Serve(vector, frame);
+    } catch (const RunStop& stop) {
+      return Stop(Fault(stop.reason(), frame.Origin(vector), stop.what()));
+    } catch (const std::exception& error) {
+      return Stop(Fault(StopReason::HostFailure, frame.Origin(vector), error.what()));
+    }
     switch (outcome.kind) {
       case ServiceOutcome::Kind::Resume: return;
       case ServiceOutcome::Kind::Exit:
@@ -138,7 +182,8 @@ class Session {
   }
 
   Machine machine_;
-  Console& console_;
+  Watchdog watchdog_;
+  MeteredConsole console_;
   Clock clock_;
   DosFolder folder_;
   FileTable files_;
