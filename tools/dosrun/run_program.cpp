@@ -58,7 +58,7 @@ class Session {
         files_(folder_, console_, options.fileLimit),
         services_(machine_, console_, files_, clock_),
         limit_(options.instructionLimit) {
-    if (options.trace != nullptr) tracer_ = std::make_unique<Tracer>(*options.trace);
+    if (options.trace != nullptr) tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols);
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
   }

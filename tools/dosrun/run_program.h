@@ -7,6 +7,7 @@
 
 #include "dosrun/console.h"
 #include "dosrun/run_result.h"
+#include "dosrun/symbol_map.h"
 
 namespace dosrun {
 
@@ -29,6 +30,7 @@ struct RunOptions {
   uint64_t fileLimit = kDefaultFileLimit;      // bytes written to files, and their size; 0: none
   bool hostClock = false;
   std::ostream* trace = nullptr;        // where each executed instruction is written
+  const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
 };
 
 // Runs one .COM program to its end in a fresh machine. Throws LoadError

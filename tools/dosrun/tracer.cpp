@@ -26,7 +26,7 @@ std::string Registers(const Machine& m) {
 
 }  // namespace
 
-Tracer::Tracer(std::ostream& out) : out_(out) {
+Tracer::Tracer(std::ostream& out, const SymbolMap* symbols) : out_(out), symbols_(symbols) {
   if (cs_open(CS_ARCH_X86, CS_MODE_16, &disassembler_) != CS_ERR_OK) {
     throw std::runtime_error("cannot start the disassembler");
   }
@@ -58,7 +58,11 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   }
   char line[96];
   std::snprintf(line, sizeof line, "%04X:%04X  %-16s %-32s ", cs, ip, hex.c_str(), text.c_str());
-  out_ << line << Registers(machine) << '\n';
+  out_ << line << Registers(machine);
+  if (symbols_ != nullptr && cs == kProgramSegment) {
+    if (std::optional<std::string> routine = symbols_->Describe(ip)) out_ << "  <" << *routine << '>';
+  }
+  out_ << '\n';
 }
 
 }  // namespace dosrun
