@@ -6,6 +6,22 @@
 #include "dosrun/run_result.h"
 
 namespace dosrun {
+namespace {
+
+// CLI11's own range check prints the largest double in full.
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+      try {
+        size_t used = 0;
+        double seconds = std::stod(text, &used);
+        if (used == text.size() && seconds >= 0) return std::string();
+      } catch (const std::exception&) {
+      }
+      return "expected a number of seconds, 0 or more, not " + text;
+    },
+    "SECONDS");
+
+}  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) {
   CommandLine line;
@@ -41,7 +57,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
                  "Stop the program after this many seconds of wall-clock time; waiting for "
                  "typing at a terminal does not count (0: no limit)")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(kSeconds);
   app.add_option("--output-limit", line.outputLimit,
                  "Stop the program before it writes more than this many bytes to stdout and "
                  "stderr together (0: no limit)")
