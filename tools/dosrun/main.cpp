@@ -67,7 +67,8 @@ int Run(const dosrun::CommandLine& line) {
   std::optional<dosrun::SymbolMap> symbols;
   if (!line.mapFile.empty()) {
     try {
-      symbols = dosrun::SymbolMap::Load(line.mapFile);
+      symbols = dosrun::SymbolMap::Load(
+          q7::platform::ResolveDosPath(line.mapFile).value_or(line.mapFile));
     } catch (const dosrun::MapError& error) {
       return RunnerStop(line, error.what());
     }
