@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ProgramEnd,
                                          ExitCase{"ReturnToPsp", "exit_return", 0},
                                          ExitCase{"Function00h", "exit_function0", 0},
                                          // a program's own code may equal a fault's status
-                                         ExitCase{"CodeOfAFaultStatus", "exit_243", 243}),
+                                         ExitCase{"CodeOfAFaultStatus", "returns_243", 243}),
                          CaseName());
 
 TEST(CommandTail, ReachesThePspWithItsLengthAndCr) {
