@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "case_name.h"
 #include "fixture_run.h"
+#include "string_console.h"
 
 namespace dosrun::test {
 namespace {
@@ -70,6 +74,31 @@ TEST(Limits, ZeroMeansNone) {
   Outcome run = Execute(options);
   EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
   EXPECT_EQ(fs::file_size(folder.path() / "FAR.DAT"), (uint64_t{1} << 30) + 1);
+}
+
+// Input that takes its time to arrive, typed or through a pipe.
+class SlowConsole : public StringConsole {
+ public:
+  using StringConsole::StringConsole;
+  std::optional<uint8_t> ReadByte() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return StringConsole::ReadByte();
+  }
+};
+
+TEST(Limits, TimeWaitingForAPersonAtATerminalDoesNotCount) {
+  RunOptions options = FixtureOptions("read_then_loop");
+  options.timeLimitSeconds = 0.2;
+  for (bool terminal : {true, false}) {
+    SlowConsole console("k", terminal);
+    RunResult result = RunProgram(options, console);
+    if (terminal) {
+      EXPECT_EQ(result.reason, StopReason::Exited) << result.FaultMessage();
+      EXPECT_EQ(console.out, "k");
+    } else {
+      EXPECT_EQ(result.reason, StopReason::TimeLimit) << result.FaultMessage();
+    }
+  }
 }
 
 }  // namespace
