@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "dosrun/command_line.h"
 #include "dosrun/crash_guard.h"
 #include "dosrun/host_console.h"
 #include "dosrun/loader.h"
+#include "dosrun/memory_layout.h"
 #include "dosrun/program_file.h"
 #include "dosrun/run_program.h"
 #include "dosrun/symbol_map.h"
@@ -54,7 +54,11 @@ int Run(const dosrun::CommandLine& line) {
   std::ifstream file(programPath, std::ios::binary);
   if (!file) return RunnerStop(line, "cannot read the program " + line.program);
   dosrun::RunOptions options;
-  options.image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  // One byte more than fits is enough for the loader to refuse a huge file.
+  options.image.resize(dosrun::kMaxComImageSize + 1);
+  file.read(reinterpret_cast<char*>(options.image.data()),
+            static_cast<std::streamsize>(options.image.size()));
+  options.image.resize(static_cast<size_t>(file.gcount()));
   options.programName = Upper(programPath.filename().string());
   options.arguments = line.arguments;
   options.folder = line.folder;
