@@ -51,7 +51,7 @@ TEST(Tracer, NamesTheRoutinesOfAMap) {
 TEST(SymbolMap, DescribesOffsetsInsideCodeSymbolsOnly) {
   SymbolMap symbols;
   for (const char* line : {"# address size kind name", "", "0200 16 sub putn std.LIB called",
-                           "0210 4 var total", "  0220   32   sub   show", "0300 0 sub empty"}) {
+                           "0210 4 var total", "  0220   32   sub   show", "0300 0 sub empty", "0400h 2 sub tail"}) {
     symbols.AddLine(line, "map");
   }
   EXPECT_EQ(symbols.Describe(0x0200), "putn");
@@ -61,6 +61,7 @@ TEST(SymbolMap, DescribesOffsetsInsideCodeSymbolsOnly) {
   EXPECT_EQ(symbols.Describe(0x0300), "empty");
   EXPECT_EQ(symbols.Describe(0x0301), std::nullopt);
   EXPECT_EQ(symbols.Describe(0x01FF), std::nullopt);
+  EXPECT_EQ(symbols.Describe(0x0401), "tail+1");
 }
 
 TEST(SymbolMap, RefusesLinesOutOfItsFormat) {

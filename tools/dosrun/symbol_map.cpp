@@ -43,6 +43,8 @@ void SymbolMap::AddLine(const std::string& line, const std::string& where) {
   std::istringstream fields(line);
   std::string address, size, kind, name;
   if (!(fields >> address) || address[0] == '#' || address[0] == ';') return;
+  // "0103h" as the docs write addresses is "0103".
+  if (address.size() > 1 && (address.back() == 'h' || address.back() == 'H')) address.pop_back();
   uint16_t start = 0;
   uint32_t bytes = 0;
   if (!(fields >> size >> kind >> name) || !ParseNumber(address, 16, 0xFFFF, start) ||
