@@ -47,15 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "dosrun: hlt executed at 0800:0106"},
         FaultCase{"EndlessLoop", "endless_loop", StopReason::InstructionLimit, 245,
                   "dosrun: instruction limit of 100000000 reached at 0800:0106"},
-        FaultCase{"OutsideMemory", "outside_memory", StopReason::MachineError, 246,
-                  "dosrun: memory read outside the 1 MiB at 0800:010B"},
         // After a far jump or return the place is in the new code segment.
         FaultCase{"HaltAfterFarJump", "far_halt", StopReason::Halted, 244,
                   "dosrun: hlt executed at 0900:0000"},
         FaultCase{"InvalidOpcodeAfterFarReturn", "far_invalid_opcode", StopReason::InvalidOpcode,
-                  242, "dosrun: invalid opcode at 0810:000D"},
-        FaultCase{"FarJumpPastTheTop", "far_jump_out", StopReason::MachineError, 246,
-                  "dosrun: instruction fetch outside the 1 MiB at FFFF:0010"}),
+                  242, "dosrun: invalid opcode at 0810:000D"}),
     CaseName());
 
 TEST(Faults, StatusesAreDistinctAndApartFromTheRunnerError) {

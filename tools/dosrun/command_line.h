@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dosrun/engine.h"
+
 namespace dosrun {
 
 struct CommandLine {
@@ -19,6 +21,7 @@ struct CommandLine {
   std::string traceFile;
   std::string mapFile;
   std::string statusFile;
+  EngineKind engine = EngineKind::Own;
 };
 
 // Parses the runner's options. Returns nothing when the run is over

@@ -67,6 +67,7 @@ int Run(const dosrun::CommandLine& line) {
   options.outputLimit = line.outputLimit;
   options.fileLimit = line.fileLimit;
   options.hostClock = line.hostClock;
+  options.engine = line.engine;
 
   std::optional<dosrun::SymbolMap> symbols;
   if (!line.mapFile.empty()) {

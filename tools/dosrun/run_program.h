@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dosrun/console.h"
+#include "dosrun/engine.h"
 #include "dosrun/run_result.h"
 #include "dosrun/symbol_map.h"
 
@@ -31,10 +32,12 @@ struct RunOptions {
   bool hostClock = false;
   std::ostream* trace = nullptr;        // where each executed instruction is written
   const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
+  EngineKind engine = EngineKind::Own;
 };
 
 // Runs one .COM program to its end in a fresh machine. Throws LoadError
-// when the program cannot be loaded.
+// when the program cannot be loaded, std::runtime_error when the engine
+// cannot be started.
 RunResult RunProgram(const RunOptions& options, Console& console);
 
 }  // namespace dosrun

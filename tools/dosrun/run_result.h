@@ -31,6 +31,7 @@ struct RunResult {
   uint8_t exitCode = 0;  // the program's return code, for Exited
   Address where;         // CS:IP of the fault
   std::string what;      // the service that is not provided, or what was reached or failed
+  uint64_t instructions = 0;  // executed, for the benchmarks
 
   int ExitStatus() const { return reason == StopReason::Exited ? exitCode : ExitStatusFor(reason); }
   // The one line a stop writes to stderr, without its line end; empty for Exited.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <ostream>
 
 #include "dosrun/machine.h"
@@ -22,7 +23,8 @@ class Tracer {
  private:
   std::ostream& out_;
   const SymbolMap* symbols_;
-  size_t disassembler_ = 0;
+  struct Disassembler;
+  std::unique_ptr<Disassembler> disassembler_;
 };
 
 }  // namespace dosrun

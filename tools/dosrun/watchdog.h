@@ -6,8 +6,8 @@
 
 namespace dosrun {
 
-// The run's wall-clock limit. Expired() is cheap enough to ask before every
-// instruction: it reads the clock only once in a while.
+// The run's wall-clock limit, asked between slices of instructions and
+// bounding the host's waits.
 class Watchdog {
  public:
   using Clock = std::chrono::steady_clock;
@@ -15,12 +15,7 @@ class Watchdog {
   // A limit of zero seconds never expires.
   explicit Watchdog(double seconds);
 
-  bool Expired() {
-    if (--untilCheck_ != 0) return false;
-    untilCheck_ = kCheckInterval;
-    return ExpiredNow();
-  }
-  bool ExpiredNow() const { return deadline_ && Clock::now() >= *deadline_; }
+  bool Expired() const { return deadline_ && Clock::now() >= *deadline_; }
   // Time the run did not use, such as a person typing at a terminal, is
   // given back.
   void Extend(Clock::duration time);
@@ -30,10 +25,8 @@ class Watchdog {
   std::string Message() const;
 
  private:
-  static constexpr uint32_t kCheckInterval = 4096;
   double seconds_;
   std::optional<Clock::time_point> deadline_;
-  uint32_t untilCheck_ = kCheckInterval;
 };
 
 }  // namespace dosrun
