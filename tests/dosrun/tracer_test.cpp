@@ -50,14 +50,20 @@ TEST(Tracer, NamesTheRoutinesOfAMap) {
 
 TEST(SymbolMap, DescribesOffsetsInsideCodeSymbolsOnly) {
   SymbolMap symbols;
-  for (const char* line : {"# address size kind name", "", "0200 16 sub putn std.LIB called",
-                           "0210 4 var total", "  0220   32   sub   show", "0300 0 sub empty", "0400h 2 sub tail"}) {
+  for (const char* line :
+       {"# address size kind name", "", "0200 0010 call putn std", "0210 0004 var total",
+        "  0220   0020   sub   show", "0228 0003 copy putc std", "0300 0 sub empty",
+        "0400h 2 sub tail"}) {
     symbols.AddLine(line, "map");
   }
   EXPECT_EQ(symbols.Describe(0x0200), "putn");
   EXPECT_EQ(symbols.Describe(0x020F), "putn+F");
   EXPECT_EQ(symbols.Describe(0x0210), std::nullopt);  // a variable
-  EXPECT_EQ(symbols.Describe(0x023F), "show+1F");  // the size is decimal
+  EXPECT_EQ(symbols.Describe(0x023F), "show+1F");
+  // A copy in place inside a subroutine names its bytes; the rest is the
+  // subroutine's.
+  EXPECT_EQ(symbols.Describe(0x0229), "putc+1");
+  EXPECT_EQ(symbols.Describe(0x022B), "show+B");
   EXPECT_EQ(symbols.Describe(0x0300), "empty");
   EXPECT_EQ(symbols.Describe(0x0301), std::nullopt);
   EXPECT_EQ(symbols.Describe(0x01FF), std::nullopt);
@@ -67,7 +73,7 @@ TEST(SymbolMap, DescribesOffsetsInsideCodeSymbolsOnly) {
 TEST(SymbolMap, RefusesLinesOutOfItsFormat) {
   SymbolMap symbols;
   for (const char* line : {"0100 5 sub", "main 5 sub main", "10000 5 sub big", "0100 -5 sub neg",
-                           "0100 5x sub odd"}) {
+                           "0100 5x sub odd", "0100 10001 sub huge"}) {
     EXPECT_THROW(symbols.AddLine(line, "map"), MapError) << line;
   }
   try {
@@ -75,8 +81,7 @@ TEST(SymbolMap, RefusesLinesOutOfItsFormat) {
     FAIL() << "no error";
   } catch (const MapError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "prog.map line 3: expected ADDRESS SIZE KIND NAME (hexadecimal address, size in "
-              "bytes)");
+              "prog.map line 3: expected ADDRESS SIZE KIND NAME (hexadecimal address and size)");
   }
   EXPECT_THROW(SymbolMap::Load("/no/such/prog.map"), MapError);
 }

@@ -48,22 +48,25 @@ void SymbolMap::AddLine(const std::string& line, const std::string& where) {
   uint16_t start = 0;
   uint32_t bytes = 0;
   if (!(fields >> size >> kind >> name) || !ParseNumber(address, 16, 0xFFFF, start) ||
-      !ParseNumber(size, 10, 0x10000, bytes)) {
-    throw MapError(where + ": expected ADDRESS SIZE KIND NAME (hexadecimal address, size in bytes)");
+      !ParseNumber(size, 16, 0x10000, bytes)) {
+    throw MapError(where + ": expected ADDRESS SIZE KIND NAME (hexadecimal address and size)");
   }
   if (!IsDataKind(kind)) code_[start] = Symbol{bytes, name};
 }
 
+// The nearest symbol that holds the offset: a routine copied in place lies
+// inside the subroutine around it.
 std::optional<std::string> SymbolMap::Describe(uint16_t offset) const {
-  auto after = code_.upper_bound(offset);
-  if (after == code_.begin()) return std::nullopt;
-  const auto& [start, symbol] = *std::prev(after);
-  uint32_t into = offset - start;
-  if (into >= symbol.size && !(into == 0 && symbol.size == 0)) return std::nullopt;
-  if (into == 0) return symbol.name;
-  char text[16];
-  std::snprintf(text, sizeof text, "+%X", into);
-  return symbol.name + text;
+  for (auto at = code_.upper_bound(offset); at != code_.begin();) {
+    const auto& [start, symbol] = *--at;
+    uint32_t into = offset - start;
+    if (into >= symbol.size && !(into == 0 && symbol.size == 0)) continue;
+    if (into == 0) return symbol.name;
+    char text[16];
+    std::snprintf(text, sizeof text, "+%X", into);
+    return symbol.name + text;
+  }
+  return std::nullopt;
 }
 
 }  // namespace dosrun

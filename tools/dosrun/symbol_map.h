@@ -15,9 +15,8 @@ class MapError : public std::runtime_error {
 
 // The compiler's map of a program: one symbol per line,
 //   ADDRESS SIZE KIND NAME
-// with ADDRESS the hexadecimal offset in the program's segment (a trailing
-// "h" allowed), SIZE its
-// bytes in decimal, KIND a word (var, const and data name data; anything
+// with ADDRESS the offset in the program's segment and SIZE its bytes, both
+// hexadecimal (a trailing "h" allowed on the address), KIND a word (var, const and data name data; anything
 // else, such as sub, names code), then the name; words after it are
 // ignored. Blank lines and lines starting with "#" or ";" are comments.
 class SymbolMap {
