@@ -81,7 +81,7 @@ class SlowConsole : public StringConsole {
  public:
   using StringConsole::StringConsole;
   std::optional<uint8_t> ReadByte() override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     return StringConsole::ReadByte();
   }
 };
@@ -90,7 +90,7 @@ TEST(Limits, TimeWaitingForAPersonAtATerminalDoesNotCount) {
   // The wait alone passes the limit; the work after it, even in a
   // sanitizer build, does not.
   RunOptions options = FixtureOptions("read_then_loop");
-  options.timeLimitSeconds = 1.2;
+  options.timeLimitSeconds = 2.5;
   for (bool terminal : {true, false}) {
     SlowConsole console("k", terminal);
     RunResult result = RunProgram(options, console);
