@@ -5,7 +5,11 @@ set(docs_dir ${PROJECT_SOURCE_DIR}/docs)
 add_test(NAME docs.examples
   COMMAND sh ${harness}/docs_examples.sh $<TARGET_FILE:run> $<TARGET_FILE:dosrun>
           ${docs_dir} ${e2e_scratch}/docs)
-set_tests_properties(docs.examples PROPERTIES ENVIRONMENT "LIBRARY_DIR=${library_dir}")
+# The front page and the contributors' guide, in the project's root.
+add_test(NAME docs.front_page
+  COMMAND sh ${harness}/docs_examples.sh $<TARGET_FILE:run> $<TARGET_FILE:dosrun>
+          ${PROJECT_SOURCE_DIR} ${e2e_scratch}/front_page)
+set_tests_properties(docs.examples docs.front_page PROPERTIES ENVIRONMENT "LIBRARY_DIR=${library_dir}")
 add_test(NAME docs.messages
   COMMAND sh ${harness}/docs_messages.sh ${PROJECT_SOURCE_DIR}/src ${docs_dir}/language.md)
 
