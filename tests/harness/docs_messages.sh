@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks that the message table of the language reference lists every
-# message the compiler can print. The messages are the string literals
-# handed to Fatal, FatalAt, Warn and StatementError anywhere under SRC; a
-# message built from a fixed text and a name ("undefined identifier " + name)
-# counts by its fixed text. The table is every row of the section
+# message the compiler can print. The messages are the first string literals
+# handed to Fatal, FatalAt, Warn or any function or constructor whose name
+# ends in Error (StatementError, ConfigError) anywhere under SRC; a message
+# built from a fixed text and a name ("undefined identifier " + name) counts
+# by its fixed text. The table is every row of the section
 # "## Messages" of LANGUAGE; its first cell, without backticks, is the
 # message, and it must contain the fixed text.
 #
@@ -16,12 +17,12 @@ messages=$(
     # Calls may span lines; a call without a literal before its first ";"
     # (Fatal(ctx, message)) hands on a message made elsewhere.
     tr '\n' ' ' < "$file" |
-      grep -o -E '\b(Fatal|FatalAt|Warn|StatementError) *\([^";]*"([^"\\]|\\.)*"' |
+      grep -o -E '\b[A-Za-z_]*(Fatal|FatalAt|Warn|Error) *\([^";]*"([^"\\]|\\.)*"' |
       sed -E 's/^[^"]*"//; s/"$//; s/\\"/"/g'
   done | sort -u
 )
 if [ -z "$messages" ]; then
-  echo "FAIL: found no Fatal, FatalAt, Warn or StatementError message under $src" >&2
+  echo "FAIL: found no Fatal, FatalAt, Warn or ...Error message under $src" >&2
   exit 1
 fi
 
