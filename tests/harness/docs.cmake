@@ -9,9 +9,10 @@ add_test(NAME docs.examples
 add_test(NAME docs.front_page
   COMMAND sh ${harness}/docs_examples.sh $<TARGET_FILE:run> $<TARGET_FILE:dosrun>
           ${PROJECT_SOURCE_DIR} ${e2e_scratch}/front_page)
-set_tests_properties(docs.examples docs.front_page PROPERTIES ENVIRONMENT "LIBRARY_DIR=${library_dir}")
+set_tests_properties(docs.examples docs.front_page PROPERTIES LABELS docs ENVIRONMENT "LIBRARY_DIR=${library_dir}")
 add_test(NAME docs.messages
   COMMAND sh ${harness}/docs_messages.sh ${PROJECT_SOURCE_DIR}/src ${docs_dir}/language.md)
+set_tests_properties(docs.messages PROPERTIES LABELS docs)
 
 # The checks' own tests, on small pages that must fail with their message.
 set(docs_selftest ${selftest}/docs)
@@ -23,6 +24,7 @@ function(docs_selftest name pass_pattern)
 endfunction()
 docs_selftest(good PASSES)
 docs_selftest(wrong_output "FAIL page.md:[0-9]+: the output differs")
+docs_selftest(wrong_status "FAIL page.md:[0-9]+: quits.q7 ends with status 3, the example shows 2")
 docs_selftest(wrong_report "FAIL page.md:[0-9]+: the report differs")
 docs_selftest(no_output "FAIL page.md:[0-9]+: a q7 block needs an output or report block")
 docs_selftest(empty "FAIL: no q7 example")

@@ -5,9 +5,10 @@
 #
 #   ```q7 [FILE]      a source, written as FILE (default example.q7);
 #   ```input          optional, right after it: the program's standard input;
-#   ```output         right after it: compile FILE, run the .COM under dosrun
-#                     and compare its standard output (CRs dropped, a final
-#                     line end added when missing) with the block;
+#   ```output [status=N]  right after it: compile FILE, run the .COM under
+#                     dosrun and compare its standard output (CRs dropped, a
+#                     final line end added when missing) with the block and
+#                     its exit status with N (default 0);
 #   ```report         right after it instead: the compile must fail with
 #                     status 1 and print exactly the block (after the empty
 #                     line that starts every report).
@@ -116,6 +117,8 @@ for page_file in "$docs"/*.md; do
         elif [ "$status" -ne 0 ]; then
           fail "$target does not compile:"; cat "$folder/compile.txt" >&2
         else
+          want=0
+          case $file in status=*) want=${file#status=} ;; esac
           stem=${target%.*}
           program=$(find_ignoring_case "$work/$(dirname "$stem")" "${stem##*/}.COM") ||
             { fail "compiling $target left no .COM"; pending=""; continue; }
@@ -125,7 +128,8 @@ for page_file in "$docs"/*.md; do
           if [ -s "$folder/stdout.txt" ] && [ "$(tail -c 1 "$folder/stdout.txt" | od -An -c | tr -d ' ')" != '\n' ]; then
             echo >> "$folder/stdout.txt"
           fi
-          [ "$status" -eq 0 ] || { fail "$target ends with status $status:"; cat "$folder/stderr.txt" >&2; }
+          [ "$status" = "$want" ] ||
+            { fail "$target ends with status $status, the example shows $want:"; cat "$folder/stderr.txt" >&2; }
           diff -u "$body" "$folder/stdout.txt" > "$folder/diff.txt" ||
             { fail "the output differs from the block (- shown, + printed):"; cat "$folder/diff.txt" >&2; }
         fi
