@@ -38,6 +38,7 @@ demo: build
 	cd examples && printf 'library\n../$(BUILD)/lib\n' > q7x86.cfg
 	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
 	cd examples && ../$(BUILD)/bin/run countdown && ../$(BUILD)/bin/dosrun countdown.COM
+	cd examples && ../$(BUILD)/bin/run sieve && ../$(BUILD)/bin/dosrun sieve.COM
 
 # The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
 fuzz: deps

@@ -16,6 +16,8 @@ inline constexpr std::string_view TestAL = "0AC0";                   // or al, a
 inline constexpr std::string_view CallPlaceholder = "E80000";        // call rel16, displacement patched later
 inline constexpr std::string_view JumpPlaceholder = "E90000";        // jmp rel16, displacement patched later
 inline constexpr std::string_view TerminateProgram = "B8004CCD21";   // mov ax, 4C00h; int 21h
+inline constexpr std::string_view LoadOwnAddress = "E8000058";     // call $+3; pop ax: AX = address of the pop
+inline constexpr std::string_view AddAxImm16 = "05";                 // add ax, imm16 (imm follows)
 inline constexpr std::string_view LibraryMagic = "6C69623771";       // "lib7q"
 
 // True for a non-empty text of hex digit pairs, the form EmitHex accepts.
@@ -31,7 +33,8 @@ constexpr bool IsHexSequence(std::string_view text) {
 static_assert(IsHexSequence(PopReturnAddress) && IsHexSequence(JumpThroughReturnSlot) &&
               IsHexSequence(SubBpImm8) && IsHexSequence(AddBpImm8) && IsHexSequence(SubBpImm16) &&
               IsHexSequence(TestAL) && IsHexSequence(CallPlaceholder) && IsHexSequence(JumpPlaceholder) &&
-              IsHexSequence(TerminateProgram) && IsHexSequence(LibraryMagic));
+              IsHexSequence(TerminateProgram) && IsHexSequence(LibraryMagic) &&
+              IsHexSequence(LoadOwnAddress) && IsHexSequence(AddAxImm16));
 
 }  // namespace q7::seq
 

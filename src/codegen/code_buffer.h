@@ -93,6 +93,9 @@ class CodeBuffer {
   // E8 00 00; FlushLibraryCalls places each routine once and patches calls.
   void AddLibraryCall(Symbol* routine, uint16_t size);
   void FlushLibraryCalls();
+  // In a library every routine's range holds its own copies: after each
+  // flush the placed routines carry their code again.
+  void CopyRoutinesPerRange(bool perRange) { copiesPerRange_ = perRange; }
   std::size_t CallCount() const { return calls_.size(); }
 
  private:
@@ -110,6 +113,7 @@ class CodeBuffer {
   uint16_t current_;
   std::vector<LibraryCall> calls_;  // oldest first; grows as needed
   uint8_t peepState_ = kNothingRemembered;
+  bool copiesPerRange_ = false;
   uint16_t base_;
   uint16_t limit_;
   std::vector<uint8_t> bytes_;

@@ -59,12 +59,21 @@ void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
 void CodeBuffer::FlushLibraryCalls() {
   // Newest first, so a routine's copy follows the subroutine once and
   // every earlier call of it is patched to that copy.
+  std::vector<LibraryCall> placed;
   while (!calls_.empty()) {
     const LibraryCall call = calls_.back();
     Symbol& routine = *call.Routine;
-    if (routine.HasCode != 0) PlaceRoutineCopy(routine, call.Size);
+    if (routine.HasCode != 0) {
+      PlaceRoutineCopy(routine, call.Size);
+      placed.push_back(call);
+    }
     PatchWord(static_cast<uint16_t>(call.CallEnd - 2), static_cast<uint16_t>(routine.Address - call.CallEnd));
     calls_.pop_back();
+  }
+  if (!copiesPerRange_) return;
+  for (const LibraryCall& call : placed) {
+    call.Routine->HasCode = 1;
+    call.Routine->Address = call.Size;
   }
 }
 

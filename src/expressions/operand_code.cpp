@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "driver/context.h"
 #include "symbols/forward_refs.h"
 #include "expressions/string_pool.h"
+#include "statements/library_routines.h"
 
 namespace q7 {
 namespace {
@@ -35,6 +37,7 @@ void EmitLoadPendingAddress(Context& ctx, Symbol& symbol) {
 }
 
 void EmitForwardCall(Context& ctx, Symbol& symbol) {
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + symbol.Ident.str() + " before its definition");
   CodeBuffer& code = *ctx.Code;
   code.EmitByte(0xE8);
   code.EmitWord(0);
@@ -63,6 +66,12 @@ void EmitCall(Context& ctx, Symbol& sub) {
   // A static frame has one return slot; calling itself would overwrite it.
   if (ctx.stmt.StaticFrames && current && current->Ident.str() == sub.Ident.str())
     Fatal(ctx, "invalid call (use $V+)");
+  // In a library every routine defined before carries its code by now;
+  // a plain call could only reach the library's own address space.
+  if (InLibraryRoutine(ctx) && sub.Address != 0) {
+    if (&sub == current) RefuseInLibraryRoutine(ctx, "calls itself");
+    RefuseInLibraryRoutine(ctx, "calls " + sub.Ident.str() + " outside the library");
+  }
   if (sub.Address == 0) {
     EmitForwardCall(ctx, sub);
     return;
@@ -73,6 +82,7 @@ void EmitCall(Context& ctx, Symbol& sub) {
 }
 
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
   Symbol* symbol = ctx.Symbols->Define(text, kwSub, 1, ctx.stmt.DefaultVisibility);
   Warn(ctx, "undefined identifier " + text);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
@@ -101,9 +111,21 @@ void EmitLoadGlobal(Context& ctx, uint16_t address) {
   ctx.Code->EmitWord(address);
 }
 
+// In a library routine the string follows the routine wherever it is
+// copied, so its address is taken relative to the code that loads it.
 void EmitStringLiteral(Context& ctx, const std::string& text) {
-  EmitLoadConst(ctx, 0xFFFF);
-  AddStringFixup(ctx, ctx.Code->Here(), text);
+  if (!InLibraryRoutine(ctx)) {
+    EmitLoadConst(ctx, 0xFFFF);
+    AddStringFixup(ctx, ctx.Code->Here(), text);
+    return;
+  }
+  CodeBuffer& code = *ctx.Code;
+  code.EmitPushAX();
+  code.EmitHex(seq::LoadOwnAddress);
+  const uint16_t base = static_cast<uint16_t>(code.Here() - 1);
+  code.EmitHex(seq::AddAxImm16);
+  code.EmitWord(0);
+  AddStringFixup(ctx, code.Here(), text, base);
 }
 
 // The access form follows the frame model the subroutine was declared with.
@@ -139,6 +161,7 @@ void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
 void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   if (addressFlag) {
     // A routine still carrying its own code has no address yet.
+    if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "takes the address of " + symbol.Ident.str());
     if (symbol.Kind == kwSub && symbol.HasCode) Fatal(ctx, "illegal operation");
     if (IsUndefinedSubroutine(symbol)) EmitLoadPendingAddress(ctx, symbol);
     else EmitLoadConst(ctx, symbol.Address);
@@ -146,6 +169,7 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
     if (symbol.HasCode) EmitRoutineWithCode(ctx, symbol);
     else EmitCall(ctx, symbol);
   } else {
+    if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "uses the global " + symbol.Ident.str());
     EmitLoadGlobal(ctx, symbol.Address);
   }
 }

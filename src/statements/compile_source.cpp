@@ -7,6 +7,7 @@
 #include "expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
+#include "statements/library_routines.h"
 #include "symbols/forward_refs.h"
 
 namespace q7 {
@@ -60,12 +61,21 @@ void CompileModule(Context& ctx) {
   ctx.Code->PatchWord(static_cast<uint16_t>(startupPatch - 2), static_cast<uint16_t>(main->Address - startupPatch));
 }
 
+// A library source used by another file is compiled in place as part of
+// that file: inside a module its routines get the frames of a module's
+// subroutines, inside a library they become routines of that library.
 void CompileLibrary(Context& ctx) {
-  ctx.stmt.TargetKind = kTargetLibrary;
+  const bool used = ctx.stmt.UseDepth != 0;
+  if (!used) {
+    ctx.stmt.TargetKind = kTargetLibrary;
+    ctx.Code->CopyRoutinesPerRange(true);
+  }
   ctx.stmt.DefaultVisibility = kPrivate;
   uint16_t startupPatch = EmitLibraryHeader(ctx);
   CompileStatements(ctx);
+  SkipPendingCode(ctx);
   PlacePendingCode(ctx);
+  CloseLibraryRoutine(ctx);
   ctx.Symbols->ResetLibraryVisibility();
   ctx.Code->PatchWord(static_cast<uint16_t>(startupPatch - 2), ctx.stmt.ExportChain);
 }

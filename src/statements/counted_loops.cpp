@@ -2,6 +2,7 @@
 #include "driver/context.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
+#include "statements/library_routines.h"
 #include "statements/token_routines.h"
 
 namespace q7 {
@@ -90,6 +91,8 @@ void EmitCounterHead(Context& ctx, CounterLevel& level) {
 
 // for counter {, counter} in data do body next
 void HandleFor(Context& ctx) {
+  // The loop compares SI with the table's absolute address.
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "loops over a data set");
   PushBlock(ctx, kwFor);
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();

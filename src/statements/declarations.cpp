@@ -4,6 +4,7 @@
 #include "expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
+#include "statements/library_routines.h"
 #include "statements/token_routines.h"
 
 namespace q7 {
@@ -69,6 +70,7 @@ void HandleConst(Context& ctx) {
 // var name [[size]] [<items>] {, ...} ;
 void HandleVar(Context& ctx) {
   if (ctx.stmt.CurrentSub) Fatal(ctx, "identifier cann't be define here");
+  SkipToRangeEnd(ctx);
   NextToken(ctx);
   do {
     ExpectIdentifier(ctx);

@@ -6,6 +6,7 @@
 #include "expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
+#include "statements/library_routines.h"
 #include "statements/token_routines.h"
 
 namespace q7 {
@@ -43,6 +44,7 @@ class InlineItems {
         target_.EmitByte(static_cast<uint8_t>(token.Number));
         break;
       case tkString:
+        if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of a string in INLINE");
         target_.EmitWord(0x9090);
         if (topLevel_) strings.push_back(BodyString{static_cast<uint16_t>(target_.Here() - 2), token.Text});
         else AddStringFixup(ctx_, target_.Here(), token.Text);
@@ -64,6 +66,7 @@ class InlineItems {
     }
     Symbol* global = ctx_.Symbols->Lookup(name);
     if (!global) Fatal(ctx_, "undefined identifier " + name);
+    if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of " + name);
     if (global->Kind == kwSub && global->HasCode == 0 && global->Address == 0) {
       if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
       else AddAddressRef(*global, target_.Here());

@@ -7,6 +7,7 @@
 #include "scanner/scanner.h"
 #include "statements/compile_source.h"
 #include "statements/keyword_handlers.h"
+#include "statements/library_routines.h"
 #include "statements/token_routines.h"
 
 namespace q7 {
@@ -21,11 +22,11 @@ void HandleModule(Context& ctx) {
   ctx.stmt.TargetKind = kTargetModule;
 }
 
-// library name
+// library name: a used library source keeps the kind of the file using it
 void HandleLibrary(Context& ctx) {
   NextToken(ctx);
   ExpectIdentifier(ctx);
-  ctx.stmt.TargetKind = kTargetLibrary;
+  if (ctx.stmt.UseDepth == 0) ctx.stmt.TargetKind = kTargetLibrary;
 }
 
 // use name {, name} ;
@@ -44,7 +45,10 @@ void HandleUse(Context& ctx) {
       uint8_t targetKind = ctx.stmt.TargetKind;
       uint8_t visibility = ctx.stmt.DefaultVisibility;
       const std::bitset<256> touched = ctx.Symbols->TouchedBuckets;
+      SkipToRangeEnd(ctx);  // its code is no part of an open library routine
+      ++ctx.stmt.UseDepth;
       CompileSourceFile(ctx, path);
+      --ctx.stmt.UseDepth;
       ctx.stmt.TargetKind = targetKind;
       ctx.stmt.DefaultVisibility = visibility;
       ctx.Symbols->TouchedBuckets |= touched;

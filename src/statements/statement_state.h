@@ -36,6 +36,13 @@ struct StatementState {
   bool StaticFrames = false;  // the frame model of the current subroutine
   std::vector<CounterLevel> CounterLevels;  // in use: ForDepth entries
   uint16_t ForDepth = 0;
+  // The library routine whose code range is still open after its ret, the
+  // bytes of its parameters, and the patch position of the jump from its
+  // last statement to the range's end (0: none yet).
+  Symbol* OpenRoutine = nullptr;
+  uint16_t OpenRoutineParamBytes = 0;
+  uint16_t RangeSkip = 0;
+  uint16_t UseDepth = 0;  // used source files being compiled in place
 };
 
 }  // namespace q7

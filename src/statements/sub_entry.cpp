@@ -3,6 +3,7 @@
 #include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "driver/context.h"
+#include "statements/library_routines.h"
 #include "symbols/forward_refs.h"
 
 namespace q7 {
@@ -127,6 +128,7 @@ void EmitVectorJump(Context& ctx) {
 }
 
 void EmitSubEntry(Context& ctx, Symbol& sub) {
+  if (ctx.stmt.TargetKind == kTargetLibrary) CloseLibraryRoutine(ctx);
   if (ctx.stmt.TargetKind == kTargetLibrary || ctx.options.D) EmitNameRecord(ctx, sub);
   if (ctx.stmt.StaticFrames) EmitStaticEntry(ctx, sub);
   else EmitDynamicEntry(ctx, sub);

@@ -4,6 +4,7 @@
 #include "expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "statements/keyword_handlers.h"
+#include "statements/library_routines.h"
 #include "statements/sub_entry.h"
 #include "statements/token_routines.h"
 
@@ -39,12 +40,14 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
       param.Address = token.Number;
       break;
     case tkString:
+      if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "has an address as a default");
       // An address does not fit a byte.
       if (size == 1) Fatal(ctx, "parameter is too big");
       param.Address = ctx.Code->Here();
       ctx.Code->EmitZString(token.Text);
       break;
     case tkIdent: {
+      if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "has an address as a default");
       if (size == 1) Fatal(ctx, "parameter is too big");
       Symbol* global = ctx.Symbols->Lookup(token.Text);
       if (!global) Fatal(ctx, "unknown identifier");
@@ -115,6 +118,7 @@ void HandleRecur(Context& ctx) {
   if (!sub) Fatal(ctx, "error in statement");
   // A static frame has one return slot; a nested call would overwrite it.
   if (ctx.stmt.StaticFrames) Fatal(ctx, "invalid call (use $V+)");
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls itself");
   CodeBuffer& code = *ctx.Code;
   code.EmitByte(0xE8);
   code.EmitWord(static_cast<uint16_t>(sub->Address - (code.Here() + 2)));
@@ -126,6 +130,10 @@ void HandleRet(Context& ctx) {
   ctx.Locals->Clear();
   PopBlock(ctx);
   EmitSubExit(ctx);
+  if (ctx.stmt.TargetKind == kTargetLibrary) {
+    EndLibraryRoutine(ctx, *ctx.stmt.CurrentSub);
+    SkipPendingCode(ctx);
+  }
   FlushStrings(ctx);
   ctx.Code->FlushLibraryCalls();
   ctx.stmt.CurrentSub = nullptr;

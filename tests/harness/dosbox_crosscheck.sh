@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every program case of CASES in one headless DOSBox session and checks
-# that each writes the same bytes to its redirected standard output, and
-# ends with the same exit status, as it does under dosrun on the same input.
+# that each writes the same bytes to its redirected standard output, ends
+# with the same exit status and writes the same files (NAME.after) as it
+# does under dosrun on the same input, arguments and files.
 #
 # dosbox_crosscheck.sh RUN DOSRUN NASM CASES SCRATCH [TIMEOUT_SECONDS]
 #
@@ -19,7 +20,8 @@ batch=$drive/RUNALL.BAT
 line() { printf '%s\r\n' "$*" >> "$batch"; }
 
 # Pass 1: build each case, run it under dosrun, and add it to the batch
-# file under a short DOS name (P001 ...).
+# file under a short DOS name (P001 ...), in a folder of that name that
+# holds its program, its input and its files.
 failed=0 index=0 names=""
 for name in $(list_cases "$cases"); do
   if ! build_case "$run" "$nasm" "$cases" "$name" "$scratch/build/$name"; then
@@ -29,7 +31,9 @@ for name in $(list_cases "$cases"); do
   fi
   input=/dev/null
   [ -f "$cases/$name.in" ] && input=$cases/$name.in
-  (cd "$scratch/build/$name" && "$dosrun" "$program" < "$input" > dosrun.out 2> dosrun.err)
+  tail=$(case_tail "$cases" "$name")
+  if [ -n "$tail" ]; then set -- "${tail# }"; else set --; fi
+  (cd "$scratch/build/$name" && "$dosrun" "$program" "$@" < "$input" > dosrun.out 2> dosrun.err)
   status=$?
   if [ "$status" -ge 241 ] && [ "$status" -le 246 ]; then
     echo "note: $name faults under dosrun (status $status); not cross-checked"
@@ -38,9 +42,12 @@ for name in $(list_cases "$cases"); do
   index=$((index + 1))
   short=$(printf 'P%03d' "$index")
   names="$names $short:$name:$status"
-  cp "$scratch/build/$name/$program" "$drive/$short.COM" || exit 1
-  cp "$input" "$drive/$short.IN" || exit 1
-  line "$short <$short.IN >$short.OUT"
+  mkdir "$drive/$short" || exit 1
+  if [ -d "$cases/$name.files" ]; then cp -R "$cases/$name.files/." "$drive/$short/" || exit 1; fi
+  cp "$scratch/build/$name/$program" "$drive/$short/$short.COM" || exit 1
+  cp "$input" "$drive/$short/$short.IN" || exit 1
+  line "CD \\$short"
+  line "$short$tail <$short.IN >$short.OUT"
   # Exactly this status: at least it, and (unless 255) not more.
   [ "$status" -lt 255 ] && line "IF ERRORLEVEL $((status + 1)) GOTO B$short"
   line "IF ERRORLEVEL $status GOTO G$short"
@@ -50,6 +57,7 @@ for name in $(list_cases "$cases"); do
   line ":G$short"
   line "ECHO ok>$short.ST"
   line ":N$short"
+  line "CD \\"
 done
 if [ "$index" -eq 0 ]; then
   echo "FAIL: no program cases to cross-check in $cases" >&2
@@ -98,17 +106,19 @@ fi
 for entry in $names; do
   short=${entry%%:*} rest=${entry#*:}
   name=${rest%%:*} status=${rest#*:}
-  if [ ! -f "$drive/$short.OUT" ]; then
+  folder=$drive/$short
+  if [ ! -f "$folder/$short.OUT" ]; then
     echo "FAIL $name: DOSBox did not run it ($short.COM gave no output file)" >&2
     failed=1
     continue
   fi
-  if ! cmp -s "$scratch/build/$name/dosrun.out" "$drive/$short.OUT"; then
+  if ! cmp -s "$scratch/build/$name/dosrun.out" "$folder/$short.OUT"; then
     show_difference "FAIL $name: DOSBox and dosrun wrote different bytes" \
-      dosrun "$scratch/build/$name/dosrun.out" DOSBox "$drive/$short.OUT"
+      dosrun "$scratch/build/$name/dosrun.out" DOSBox "$folder/$short.OUT"
     failed=1
   fi
-  if [ "$(tr -d ' \r\n' < "$drive/$short.ST" 2> /dev/null)" != "ok" ]; then
+  check_written_files "$cases" "$name" "$folder" "$name under DOSBox" || failed=1
+  if [ "$(tr -d ' \r\n' < "$folder/$short.ST" 2> /dev/null)" != "ok" ]; then
     echo "FAIL $name: under DOSBox the exit status was not $status as under dosrun" >&2
     failed=1
   fi

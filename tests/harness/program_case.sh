@@ -1,8 +1,10 @@
 #!/bin/sh
 # One end-to-end program case: builds CASES/NAME into a .COM file in a
-# scratch folder (see build_case in harness_lib.sh), runs it with dosrun on NAME.in (or no
-# input) and compares its standard output byte for byte with NAME.out and
-# its exit status with NAME.status (default 0).
+# scratch folder (see build_case in harness_lib.sh), runs it with dosrun on
+# NAME.in (or no input) with the arguments of NAME.args (one a line, or
+# none) and compares its standard output byte for byte with NAME.out, its
+# exit status with NAME.status (default 0) and the files it wrote with
+# those of the folder NAME.after (when there is one).
 #
 # program_case.sh RUN DOSRUN NASM CASES NAME SCRATCH
 set -u
@@ -17,7 +19,10 @@ fail() {
 build_case "$run" "$nasm" "$cases" "$name" "$scratch" || fail "no program to run"
 input=/dev/null
 [ -f "$cases/$name.in" ] && input=$cases/$name.in
-(cd "$scratch" && "$dosrun" "$program" < "$input" > stdout.bin 2> stderr.txt)
+tail=$(case_tail "$cases" "$name")
+# dosrun puts one blank before its argument: the tail as DOS would pass it.
+if [ -n "$tail" ]; then set -- "${tail# }"; else set --; fi
+(cd "$scratch" && "$dosrun" "$program" "$@" < "$input" > stdout.bin 2> stderr.txt)
 status=$?
 
 failed=0
@@ -31,6 +36,7 @@ if ! cmp -s "$cases/$name.out" "$scratch/stdout.bin"; then
     expected "$cases/$name.out" actual "$scratch/stdout.bin"
   failed=1
 fi
+check_written_files "$cases" "$name" "$scratch" || failed=1
 if [ "$failed" -ne 0 ] && [ -s "$scratch/stderr.txt" ]; then
   echo "dosrun's standard error:" >&2
   cat "$scratch/stderr.txt" >&2

@@ -54,13 +54,14 @@ class LoaderTest : public ::testing::Test {
 };
 
 TEST_F(LoaderTest, LibraryWrittenByTheCompilerIsReadBackRoutineByRoutine) {
-  // a, then two bytes of storage, then b: a's code runs up to b's record.
+  // a, then two bytes of storage, then b: a's code runs up to b's record,
+  // its last statement jumping over the storage to the end of its range.
   CompileResult lib = CompileText("LIBRARY l\nSUB a* INLINE (0xAA) RET\nVAR v;\n"
                                   "SUB b* [4] VAR x*, y[1]; INLINE (0xBB, 0xBC) RET\nEND\n",
                                   "l.q7");
   ASSERT_TRUE(lib.ok()) << lib.Report();
   const std::vector<uint8_t>& file = lib.image;
-  const uint16_t recordA = 7, recordB = 0x11;
+  const uint16_t recordA = 7, recordB = 0x14;
   EXPECT_EQ(WordIn(file, 5), recordB);  // the chain head
   EXPECT_EQ(WordIn(file, recordB), recordA);
   EXPECT_EQ(WordIn(file, recordA), 0);
@@ -70,7 +71,7 @@ TEST_F(LoaderTest, LibraryWrittenByTheCompilerIsReadBackRoutineByRoutine) {
   Symbol* a = Routine("a");
   Symbol* b = Routine("b");
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(CodeOf(a), "AA 00 00");
+  EXPECT_EQ(CodeOf(a), "AA E9 02 00 00 00");
   EXPECT_EQ(CodeOf(b), "89 46 00 58 BB BC");  // to the end of the file
   EXPECT_EQ(b->Value, 4);
   EXPECT_EQ(b->ParamSize, 3);

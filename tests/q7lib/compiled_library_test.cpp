@@ -1,11 +1,14 @@
 // The built compiler writes a library, and the built inspector reads it.
 #include <gtest/gtest.h>
 
+#include "q7lib/library_image.h"
 #include "q7lib/scratch_folder.h"
 
 namespace q7lib {
 namespace {
 
+using test::Hex;
+using test::LibraryImage;
 using test::RunTool;
 using test::ToolRun;
 
@@ -24,12 +27,20 @@ constexpr char kDemoSource[] =
 constexpr char kStoreSource[] =
     "LIBRARY store\n"
     "VAR count;\n"
-    "SUB bump\n"
-    "  INLINE (0xFF, 0x06, count)\n"
-    "RET\n"
     "SUB hello\n"
     "  'hi';\n"
     "RET\n"
+    "END\n";
+
+// Calls inside the library three deep, each level with a string and a copy
+// of t in its range.
+constexpr char kCallsSource[] =
+    "{$S 0}\n"
+    "LIBRARY calls\n"
+    "INLINE t (0xAA)\n"
+    "SUB star* t; 'x'; RET\n"
+    "SUB two* star; 'y'; star; RET\n"
+    "SUB four* two; two; t; RET\n"
     "END\n";
 
 class CompiledLibrary : public testing::Test {
@@ -71,15 +82,20 @@ TEST_F(CompiledLibrary, DisassemblesTheParameterStoreAndTheBody) {
   EXPECT_EQ(run.out.find("\none: record"), std::string::npos) << run.out;
 }
 
-TEST_F(CompiledLibrary, StorageAndStringsKeepTheirLibraryAddresses) {
+TEST_F(CompiledLibrary, AStringTravelsInsideItsRoutinesRange) {
   Compile("store", kStoreSource);
   const ToolRun run = Inspect({"-d", "store.LIB"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("2 routines, 11 bytes of code, 2 bytes before the first record\n"), std::string::npos)
+  EXPECT_NE(run.out.find("1 routine, 14 bytes of code, 2 bytes before the first record\n"), std::string::npos)
       << run.out;
-  // count is the word at 0107h; the text of 'hi' follows the code at 0126h.
-  EXPECT_NE(run.out.find("  0113  FF 06 07 01              inc word ptr [0x107]\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  0123  B8 26 01                 mov ax, 0x126\n"), std::string::npos) << run.out;
+  // The text of 'hi' lies at 011Fh, 7 bytes past the pop that learns where
+  // the code runs; the last statement jumps over it to the range's end.
+  EXPECT_NE(run.out.find("  0115  E8 00 00                 call 0x118\n"
+                         "  0118  58                       pop ax\n"
+                         "  0119  05 07 00                 add ax, 7\n"
+                         "  011C  E9 03 00                 jmp 0x122\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(CompiledLibrary, CheckPassesTheCompiledFileAndFailsACutOne) {
@@ -128,6 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"a name without disassemble", {"x.LIB", "add"}, 2, "requires --disassemble"},
                     UsageCase{"linked without disassemble", {"--linked", "x.LIB"}, 2, "requires --disassemble"},
                     UsageCase{"missing file", {"none.LIB"}, 1, "q7lib: cannot read none.LIB"}));
+
+TEST_F(CompiledLibrary, CheckPassesCallsAndStringsAndFindsTheOldLayout) {
+  Compile("calls", kCallsSource);
+  ToolRun run = Inspect({"--check", "calls.LIB"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "calls.LIB: valid, 3 routines\n");
+
+  // A call of a copy that the statements before it run into.
+  LibraryImage old;
+  old.Routine("p", 1, 0, Hex("E8 00 00 8F 46 FE 83 ED 02 AA 83 C5 02 FF 66 FE"));
+  folder_.Write("old.LIB", old.Bytes());
+  run = Inspect({"--check", "old.LIB"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "old.LIB: 000Eh: error: routine p runs on into the bytes at 0111h\n"
+            "old.LIB: 1 error\n");
+}
 
 }  // namespace
 }  // namespace q7lib

@@ -154,9 +154,9 @@ TEST(UseStatement, AUsedLibrarySourceLeavesTheProgramAModule) {
                                 {{"l.Q7", "LIBRARY l\nSUB p*\nRET\nEND\n"}});
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(r.targetKind, 0);
-  // The library's header and its name record (link 0, at offset 123h - 100h)
-  // land where the use stands; its chain head is patched there.
-  EXPECT_EQ(TailFrom(r, 0x11C), Bytes("6C 69 62 37 71 23 00 00 00 1B 01 00 70 00"));
+  // The library's header lands where the use stands (never run, its chain
+  // empty); p gets the entry and exit of a module's subroutine, no record.
+  EXPECT_EQ(TailFrom(r, 0x11C), Bytes("6C 69 62 37 71 00 00 8F 46 FE 83 ED 02 83 ED FE FF 66 FE"));
 }
 
 // A used library clears the marks of the touched buckets; the module's own

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "q7lib/code_hazards.h"
 #include "q7lib/disassembler.h"
 #include "q7lib/library_file.h"
 #include "q7lib/report.h"
@@ -56,8 +57,13 @@ int Inspect(const InspectRequest& request, std::ostream& out, std::ostream& err)
     err << "q7lib: cannot read " << request.file << '\n';
     return kStatusFailed;
   }
-  const LibraryFile file = ParseLibrary(*bytes);
+  LibraryFile file = ParseLibrary(*bytes);
   if (request.mode == Mode::Check) {
+    // The code is looked at only in a file whose records all hold.
+    if (file.Valid()) {
+      const std::vector<Problem> hazards = FindCodeHazards(file, *bytes, Disassembler());
+      file.problems.insert(file.problems.end(), hazards.begin(), hazards.end());
+    }
     WriteProblems(out, request.file, file.problems);
     WriteCheckSummary(out, request.file, file);
     return file.Valid() ? kStatusOk : kStatusFailed;

@@ -1,0 +1,1 @@
+%include "copy_in_out.inc"

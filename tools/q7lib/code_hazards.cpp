@@ -1,0 +1,181 @@
+#include "q7lib/code_hazards.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "q7lib/text_format.h"
+
+namespace q7lib {
+namespace {
+
+constexpr uint8_t kCall = 0xE8;
+constexpr uint8_t kPopAX = 0x58;
+constexpr uint8_t kAddAX = 0x05;
+constexpr uint8_t kPushAX = 0x50;
+constexpr uint8_t kMovAX = 0xB8;
+
+uint16_t WordOf(const std::vector<uint8_t>& bytes, std::size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// The routine's range in the library's own address space.
+struct Range {
+  uint16_t start;
+  uint16_t end;
+  bool Holds(uint16_t address) const { return address >= start && address < end; }
+};
+
+// Data the compiler places behind a routine's statements: a string, whose
+// length is known, or a copied routine, which is code.
+struct Trailing {
+  uint16_t at;
+  uint16_t size;  // 0 for code
+};
+
+class RoutineCheck {
+ public:
+  RoutineCheck(const NameRecord& routine, std::span<const uint8_t> fileBytes, const Disassembler& disassembler,
+               std::vector<Problem>& problems)
+      : routine_(routine),
+        bytes_(fileBytes),
+        disassembler_(disassembler),
+        range_{static_cast<uint16_t>(routine.codeOffset + kImageBase),
+               static_cast<uint16_t>(routine.codeOffset + routine.codeSize + kImageBase)},
+        problems_(problems) {}
+
+  void Run() {
+    if (routine_.codeSize == 0) return;
+    // Strings found in one pass keep the next from decoding them as code.
+    std::size_t known = 0;
+    do {
+      known = strings_.size();
+      Decode();
+    } while (strings_.size() != known);
+    for (const InstructionLine& line : lines_) CheckInstruction(line);
+    CheckFallThrough();
+  }
+
+ private:
+  void Report(uint16_t address, const std::string& what) {
+    problems_.push_back(Problem{Problem::Severity::Error, static_cast<std::size_t>(address - kImageBase),
+                                "routine " + DisplayName(routine_.name) + " " + what});
+  }
+
+  std::optional<Trailing> StringAt(uint16_t address) const {
+    for (const Trailing& s : strings_) {
+      if (address >= s.at && address < s.at + s.size) return s;
+    }
+    return std::nullopt;
+  }
+
+  // The length of the 0-terminated text at address, inside the range.
+  uint16_t TextSize(uint16_t address) const {
+    uint16_t at = address;
+    while (range_.Holds(at) && bytes_[at - kImageBase] != 0) ++at;
+    return static_cast<uint16_t>(at - address + (range_.Holds(at) ? 1 : 0));
+  }
+
+  void Decode() {
+    lines_.clear();
+    uint16_t at = range_.start;
+    while (at < range_.end) {
+      if (auto s = StringAt(at)) {
+        at = static_cast<uint16_t>(s->at + s->size);
+        continue;
+      }
+      uint16_t stop = range_.end;
+      for (const Trailing& s : strings_) {
+        if (s.at > at) stop = std::min(stop, s.at);
+      }
+      for (InstructionLine& line : disassembler_.Decode(bytes_.subspan(at - kImageBase, stop - at), at)) {
+        NoteString(line);
+        lines_.push_back(std::move(line));
+      }
+      at = stop;
+    }
+  }
+
+  // call $+3; pop ax; add ax, d: the address of a text d bytes past the pop.
+  bool LoadsOwnAddress(const InstructionLine& line) const {
+    const uint16_t pop = static_cast<uint16_t>(line.address + 3);
+    if (line.bytes != std::vector<uint8_t>{kCall, 0, 0} || pop + 4 > range_.end) return false;
+    const std::size_t p = pop - kImageBase;
+    return bytes_[p] == kPopAX && bytes_[p + 1] == kAddAX;
+  }
+
+  void NoteString(const InstructionLine& line) {
+    if (!LoadsOwnAddress(line)) return;
+    const uint16_t pop = static_cast<uint16_t>(line.address + 3);
+    const std::size_t p = pop - kImageBase;
+    const uint16_t text = static_cast<uint16_t>(pop + (bytes_[p + 2] | (bytes_[p + 3] << 8)));
+    if (!range_.Holds(text) || StringAt(text)) return;
+    strings_.push_back(Trailing{text, TextSize(text)});
+    trailing_.push_back(Trailing{text, 0});
+  }
+
+  void CheckInstruction(const InstructionLine& line) {
+    const std::vector<uint8_t>& b = line.bytes;
+    const uint16_t next = static_cast<uint16_t>(line.address + b.size());
+    if (b.size() == 3 && b[0] == kCall) {
+      const uint16_t target = static_cast<uint16_t>(next + WordOf(b, 1));
+      if (!range_.Holds(target)) Report(line.address, "calls " + HexWord(target) + ", outside its code");
+      else if (!LoadsOwnAddress(line)) trailing_.push_back(Trailing{target, 0});
+    }
+    if (line.text.find("[0x") != std::string::npos ||
+        (line.text.find('[') != std::string::npos && std::isdigit(static_cast<unsigned char>(line.text[line.text.find('[') + 1])))) {
+      Report(line.address, "uses an absolute address: " + line.text);
+    }
+    // push ax; mov ax, address of a text of its own: a string literal
+    // that keeps the library's address.
+    if (b.size() == 3 && b[0] == kMovAX && line.address > range_.start &&
+        bytes_[line.address - 1 - kImageBase] == kPushAX) {
+      const uint16_t value = WordOf(b, 1);
+      if (range_.Holds(value) && value >= next) Report(line.address, "loads the absolute address " + HexWord(value));
+    }
+  }
+
+  // The bytes behind the statements must be reached by a jump over them,
+  // never by running on from the instruction before.
+  void CheckFallThrough() {
+    if (trailing_.empty()) return;
+    uint16_t first = range_.end;
+    for (const Trailing& t : trailing_) first = std::min(first, t.at);
+    const InstructionLine* before = nullptr;
+    for (const InstructionLine& line : lines_) {
+      if (line.address >= first) break;
+      before = &line;
+    }
+    if (before == nullptr) return;
+    const bool boundary = before->address + before->bytes.size() == first;
+    if (!boundary || !IsUnconditionalJump(*before)) Report(before->address, "runs on into the bytes at " + HexWord(first));
+  }
+
+  static bool IsUnconditionalJump(const InstructionLine& line) {
+    return line.text.rfind("jmp", 0) == 0 || line.text.rfind("ret", 0) == 0;
+  }
+
+  const NameRecord& routine_;
+  std::span<const uint8_t> bytes_;
+  const Disassembler& disassembler_;
+  Range range_;
+  std::vector<Problem>& problems_;
+  std::vector<InstructionLine> lines_;
+  std::vector<Trailing> strings_;
+  std::vector<Trailing> trailing_;
+};
+
+}  // namespace
+
+std::vector<Problem> FindCodeHazards(const LibraryFile& file, std::span<const uint8_t> fileBytes,
+                                     const Disassembler& disassembler) {
+  std::vector<Problem> problems;
+  for (const NameRecord& routine : file.records) {
+    if (routine.codeOffset + routine.codeSize > fileBytes.size()) continue;
+    RoutineCheck(routine, fileBytes, disassembler, problems).Run();
+  }
+  return problems;
+}
+
+}  // namespace q7lib
