@@ -9,8 +9,8 @@
 
 #include "bench_timing.h"
 #include "diagnostics/report.h"
-#include "driver/context.h"
-#include "statements/compile_source.h"
+#include "parser/context.h"
+#include "parser/compile_source.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 
 #include "diagnostics/report.h"
 #include "driver/compilation.h"
-#include "driver/context.h"
+#include "parser/context.h"
 #include "driver/target_naming.h"
 #include "libraries/library_loader.h"
-#include "statements/compile_source.h"
+#include "parser/compile_source.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ bool ContainsIgnoringCase(std::string text, const std::string& lowerWord) {
 bool IsPlainLibrary(const q7::Context& ctx, const std::string& source, const std::vector<uint8_t>& image) {
   static const std::string magic = "lib7q";
   static const std::string moduleStartup = "\xFC\x58\xBD\xF5\xFF";
-  return ctx.stmt.TargetKind == q7::kTargetLibrary && image.size() >= 7 &&
+  return ctx.stmt.Target == q7::TargetKind::Library && image.size() >= 7 &&
          std::equal(magic.begin(), magic.end(), image.begin()) && !ContainsIgnoringCase(source, "module") &&
          !Contains(image, moduleStartup);
 }
@@ -212,7 +212,7 @@ void CheckLibraryLoads(const std::vector<uint8_t>& image) {
   q7::StartUp(ctx);
   ctx.LibraryPath = Scratch().path().string();
   try {
-    q7::LoadLibrary(ctx, "ROUNDTRIP");
+    q7::LoadLibrary(ctx.Libraries, *ctx.Symbols, ctx.LibraryPath, "ROUNDTRIP");
   } catch (const q7::CompileError& e) {
     Defect("a compiled library does not load:" + e.Report());
   }
@@ -270,7 +270,7 @@ void CheckSuccess(q7::Context& ctx, const std::string& source, const std::string
   if (code.Here() < code.Base() || code.Here() > code.Limit()) Defect("code end outside the buffer");
   std::vector<uint8_t> image = code.Image();
   if (image.size() != static_cast<std::size_t>(code.Here() - code.Base())) Defect("image size differs from the code end");
-  if (ctx.CurrentSource) Defect("a source left open");
+  if (ctx.Sources.Top()) Defect("a source left open");
   if (!ctx.Parser->Entries.empty() || !ctx.Parser->ParenMarks.empty()) Defect("expression entries left over");
   if (!ctx.PendingStrings.empty()) Defect("string literals left unplaced");
   if (code.CallCount() != 0) Defect("calls of routines left without their copy");
@@ -306,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string source = SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size));
   WriteFile(scratch.Source(), source);
   const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
-  for (uint8_t kind : {q7::kTargetModule, q7::kTargetLibrary}) WriteFile(names.Target(kind), kStaleTarget);
+  for (q7::TargetKind kind : {q7::TargetKind::Module, q7::TargetKind::Library}) WriteFile(names.Target(kind), kStaleTarget);
 
   std::ostringstream out;
   q7::Context ctx(out);
@@ -318,14 +318,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compilation.Run({scratch.Source()});
     if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
     CheckSuccess(ctx, source, out.str());
-    CheckTarget(names.Target(ctx.stmt.TargetKind), ctx.Code->Image());
+    CheckTarget(names.Target(ctx.stmt.Target), ctx.Code->Image());
     compilation.Done();
     CheckMemoryReport(out.str());
   } catch (const q7::CompileError& e) {
     if (Verbose()) std::fprintf(stderr, "%s%s", out.str().c_str(), e.Report().c_str());
     CheckWarnings(out.str());
     CheckError(e);
-    if (fs::exists(names.Target(ctx.stmt.TargetKind))) Defect("a failed run left its target behind");
+    if (fs::exists(names.Target(ctx.stmt.Target))) Defect("a failed run left its target behind");
   } catch (const std::exception& e) {
     Defect(std::string("escaped exception: ") + e.what());
   }

@@ -16,9 +16,23 @@ inline constexpr std::string_view TestAL = "0AC0";                   // or al, a
 inline constexpr std::string_view CallPlaceholder = "E80000";        // call rel16, displacement patched later
 inline constexpr std::string_view JumpPlaceholder = "E90000";        // jmp rel16, displacement patched later
 inline constexpr std::string_view TerminateProgram = "B8004CCD21";   // mov ax, 4C00h; int 21h
-inline constexpr std::string_view LoadOwnAddress = "E8000058";     // call $+3; pop ax: AX = address of the pop
-inline constexpr std::string_view AddAxImm16 = "05";                 // add ax, imm16 (imm follows)
-inline constexpr std::string_view LibraryMagic = "6C69623771";       // "lib7q"
+inline constexpr std::string_view ZeroAX = "33C0";                   // xor ax, ax
+inline constexpr std::string_view MovAXBP = "8BC5";                  // mov ax, bp
+inline constexpr std::string_view MovSIAX = "8BF0";                  // mov si, ax
+inline constexpr std::string_view LoadAXBpDisp8 = "8B46";            // mov ax, [bp+d8] (d8 follows)
+inline constexpr std::string_view LoadAXBpDisp16 = "8B86";           // mov ax, [bp+d16] (d16 follows)
+inline constexpr std::string_view StoreAXBpDisp8 = "8946";           // mov [bp+d8], ax (d8 follows)
+inline constexpr std::string_view StoreAXBpDisp16 = "8986";          // mov [bp+d16], ax (d16 follows)
+inline constexpr std::string_view StoreWordBpDisp8 = "C746";         // mov word [bp+d8], imm16
+inline constexpr std::string_view StoreWordBpDisp16 = "C786";        // mov word [bp+d16], imm16
+inline constexpr std::string_view StoreByteBpDisp8 = "C646";         // mov byte [bp+d8], imm8
+inline constexpr std::string_view StoreByteBpDisp16 = "C686";        // mov byte [bp+d16], imm8
+inline constexpr std::string_view StoreWordAt = "C706";              // mov word [addr], imm16 (addr follows)
+inline constexpr std::string_view StoreByteAt = "C606";              // mov byte [addr], imm8 (addr follows)
+inline constexpr std::string_view PopWordAt = "8F06";                // pop word [addr] (addr follows)
+inline constexpr std::string_view JumpThroughWordAt = "FF26";        // jmp word [addr] (addr follows)
+inline constexpr std::string_view CompareSIImm16 = "81FE";           // cmp si, imm16 (imm follows)
+inline constexpr std::string_view LoadOwnAddress = "E8000058";       // call $+3; pop ax: AX = address of the pop
 
 // True for a non-empty text of hex digit pairs, the form EmitHex accepts.
 constexpr bool IsHexSequence(std::string_view text) {
@@ -33,8 +47,13 @@ constexpr bool IsHexSequence(std::string_view text) {
 static_assert(IsHexSequence(PopReturnAddress) && IsHexSequence(JumpThroughReturnSlot) &&
               IsHexSequence(SubBpImm8) && IsHexSequence(AddBpImm8) && IsHexSequence(SubBpImm16) &&
               IsHexSequence(TestAL) && IsHexSequence(CallPlaceholder) && IsHexSequence(JumpPlaceholder) &&
-              IsHexSequence(TerminateProgram) && IsHexSequence(LibraryMagic) &&
-              IsHexSequence(LoadOwnAddress) && IsHexSequence(AddAxImm16));
+              IsHexSequence(TerminateProgram) && IsHexSequence(ZeroAX) &&
+              IsHexSequence(MovAXBP) && IsHexSequence(MovSIAX) && IsHexSequence(LoadAXBpDisp8) &&
+              IsHexSequence(LoadAXBpDisp16) && IsHexSequence(StoreAXBpDisp8) && IsHexSequence(StoreAXBpDisp16) &&
+              IsHexSequence(StoreWordBpDisp8) && IsHexSequence(StoreWordBpDisp16) &&
+              IsHexSequence(StoreByteBpDisp8) && IsHexSequence(StoreByteBpDisp16) && IsHexSequence(StoreWordAt) &&
+              IsHexSequence(StoreByteAt) && IsHexSequence(PopWordAt) && IsHexSequence(JumpThroughWordAt) &&
+              IsHexSequence(CompareSIImm16) && IsHexSequence(LoadOwnAddress));
 
 }  // namespace q7::seq
 
@@ -44,11 +63,34 @@ namespace q7::op {
 // 4 SP, 5 BP, 6 SI, 7 DI.
 inline constexpr uint8_t PushAX = 0x50;
 inline constexpr uint8_t PopAX = 0x58;
+inline constexpr uint8_t PushSI = PushAX + 6;
+inline constexpr uint8_t PopCX = PopAX + 1;
+inline constexpr uint8_t PopSI = PopAX + 6;
 inline constexpr uint8_t MovRegReg = 0x8B;   // mov r16, r/m16; ModRM C0 + 8*dest + source
 inline constexpr uint8_t NearJumpPrefix = 0x0F;
+inline constexpr uint8_t CallRel16 = 0xE8;   // call rel16
 inline constexpr uint8_t NearJump = 0xE9;    // jmp rel16
 inline constexpr uint8_t ShortJump = 0xEB;   // jmp rel8
+inline constexpr uint8_t LoopRel8 = 0xE2;    // loop rel8
+inline constexpr uint8_t MovAXImm16 = 0xB8;  // mov ax, imm16
+inline constexpr uint8_t MovBPImm16 = 0xBD;  // mov bp, imm16
+inline constexpr uint8_t MovSPImm16 = 0xBC;  // mov sp, imm16
+inline constexpr uint8_t LoadAXFrom = 0xA1;  // mov ax, [addr16]
+inline constexpr uint8_t StoreAXAt = 0xA3;   // mov [addr16], ax
+inline constexpr uint8_t AddAXImm16 = 0x05;  // add ax, imm16
+inline constexpr uint8_t Lodsw = 0xAD;       // lodsw
+inline constexpr uint8_t Nop = 0x90;
 inline constexpr uint8_t Cld = 0xFC;         // goes through EmitStackOp, stored plainly
 inline constexpr uint8_t XchgAXCX = 0x91;    // goes through EmitStackOp, stored plainly
 
 }  // namespace q7::op
+
+namespace q7 {
+
+// A displacement or immediate that the one-byte forms take: the generated
+// code keeps to -127..127 (never -128) wherever it chooses between a byte
+// and a word.
+inline constexpr int kSignedByteReach = 127;
+constexpr bool FitsSignedByte(int value) { return value >= -kSignedByteReach && value <= kSignedByteReach; }
+
+}  // namespace q7

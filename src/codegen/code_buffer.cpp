@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include "diagnostics/report.h"
-#include "driver/context.h"
-#include "platform/files.h"
 
 namespace q7 {
 namespace {
@@ -20,18 +17,19 @@ uint8_t HexDigitValue(char c) {
 
 }  // namespace
 
-CodeBuffer::CodeBuffer(Context& ctx, uint16_t base, uint16_t limit)
-    : ctx_(ctx), current_(base), base_(base), limit_(limit),
-      bytes_(limit >= base ? static_cast<std::size_t>(limit - base) : 0), held_(ctx.Heap, bytes_.size()) {
+CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base,
+                       uint16_t limit)
+    : options_(options), heap_(heap), report_(report), current_(base), base_(base), limit_(limit),
+      bytes_(limit >= base ? static_cast<std::size_t>(limit - base) : 0), held_(heap, bytes_.size()) {
   if (limit < base) throw std::invalid_argument("code buffer limit below its base");
 }
 
-std::unique_ptr<CodeBuffer> MakeInlineScratch(Context& ctx) {
-  return std::make_unique<CodeBuffer>(ctx, 0, kInlineScratchLimit);
+std::unique_ptr<CodeBuffer> CodeBuffer::InlineScratch() const {
+  return std::make_unique<CodeBuffer>(options_, heap_, report_, 0, kInlineScratchLimit);
 }
 
 void CodeBuffer::Store(uint8_t b) {
-  if (current_ == limit_) Fatal(ctx_, "code is too big");
+  if (current_ == limit_) Fatal(report_, "code is too big");
   bytes_[current_ - base_] = b;
   ++current_;
 }
@@ -68,6 +66,26 @@ void CodeBuffer::EmitBytes(const uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) EmitByte(bytes[i]);
 }
 
+void CodeBuffer::EmitCallRel16(uint16_t target) {
+  EmitByte(op::CallRel16);
+  EmitWord(static_cast<uint16_t>(target - (current_ + 2)));
+}
+
+void CodeBuffer::EmitSubBp(int16_t n) {
+  if (FitsSignedByte(n)) {
+    EmitHex(seq::SubBpImm8);
+    EmitByte(static_cast<uint8_t>(n));
+  } else {
+    EmitHex(seq::SubBpImm16);
+    EmitWord(static_cast<uint16_t>(n));
+  }
+}
+
+uint16_t CodeBuffer::EmitCallPlaceholder() {
+  EmitHex(seq::CallPlaceholder);
+  return current_;
+}
+
 void CodeBuffer::EmitStackOp(uint8_t op) {
   // Only the instruction stored last can be rewritten, and never when a
   // jump target lies between it and the new one.
@@ -93,7 +111,7 @@ void CodeBuffer::EmitStackOp(uint8_t op) {
     }
   }
   Store(op);
-  if (ctx_.options.O && (IsPush(op) || IsPop(op))) {
+  if (options_.O && (IsPush(op) || IsPop(op))) {
     peepState_ = IsPop(op) ? kPopRemembered : kPushRemembered;
     rememberedOp_ = op;
   } else {
@@ -119,6 +137,10 @@ void CodeBuffer::PatchWord(uint16_t address, uint16_t w) {
   bytes_[high] = static_cast<uint8_t>(w >> 8);
 }
 
+void CodeBuffer::PatchRel16(uint16_t end, uint16_t target) {
+  PatchWordBefore(end, static_cast<uint16_t>(target - end));
+}
+
 uint8_t CodeBuffer::ByteAt(uint16_t address) const { return bytes_[IndexOf(address)]; }
 
 uint16_t CodeBuffer::MarkLabel() {
@@ -128,10 +150,6 @@ uint16_t CodeBuffer::MarkLabel() {
 
 std::vector<uint8_t> CodeBuffer::Image() const {
   return std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + (current_ - base_));
-}
-
-bool CodeBuffer::WriteToFile(const std::string& name) const {
-  return platform::WriteFileAtomically(name, Image());
 }
 
 }  // namespace q7

@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "codegen/byte_sequences.h"
+#include "codegen/code_layout.h"
+#include "diagnostics/report.h"
 #include "platform/heap_meter.h"
+#include "scanner/options.h"
 
 namespace q7 {
 
-struct Context;
 struct Symbol;
-
-// The program buffer runs from the .COM load address up to the last offset
-// of the segment; an inline body is collected from address 0.
-inline constexpr uint16_t kCodeBase = 0x100;
-inline constexpr uint16_t kCodeLimit = 0xFFFF;
-inline constexpr uint16_t kInlineScratchLimit = 1024;
 
 // A call of a routine that carries its own code, waiting for its copy.
 struct LibraryCall {
@@ -43,8 +39,9 @@ inline constexpr uint8_t kConditionCount = 7;
 // patch and link through these operations only; they never index the bytes.
 class CodeBuffer {
  public:
-  CodeBuffer(Context& ctx, uint16_t base, uint16_t limit);
-  virtual ~CodeBuffer() = default;
+  // The options are read as the code is emitted ($O, $3): directives
+  // change them while the compile runs.
+  CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base, uint16_t limit);
   CodeBuffer(const CodeBuffer&) = delete;
   CodeBuffer& operator=(const CodeBuffer&) = delete;
 
@@ -60,6 +57,13 @@ class CodeBuffer {
   void EmitZString(std::string_view s);
   void EmitFill(uint8_t b, uint16_t count);
   void EmitBytes(const uint8_t* bytes, std::size_t count);
+  // call rel16 to a known address.
+  void EmitCallRel16(uint16_t target);
+  // sub bp, n: the byte form for -127..127, else the word form.
+  void EmitSubBp(int16_t n);
+  // call rel16 whose displacement is patched later; returns the address
+  // just past the displacement, the end that PatchRel16 takes.
+  uint16_t EmitCallPlaceholder();
   // Stores an opcode through the push/pop peephole (option $O).
   void EmitStackOp(uint8_t op);
   void EmitPushAX() { EmitStackOp(op::PushAX); }
@@ -71,14 +75,20 @@ class CodeBuffer {
   void PatchByte(uint16_t address, uint8_t b);
   void PatchWord(uint16_t address, uint16_t w);
   uint8_t ByteAt(uint16_t address) const;
+  // The rel16 displacement that ends just before end gets target - end.
+  void PatchRel16(uint16_t end, uint16_t target);
+  // The word that ends just before end gets w.
+  void PatchWordBefore(uint16_t end, uint16_t w) { PatchWord(static_cast<uint16_t>(end - 2), w); }
 
   // Records Here as a jump target: no push/pop pair merges across it.
   uint16_t MarkLabel();
 
   // The bytes from Base to Here.
   std::vector<uint8_t> Image() const;
-  // Writes the image atomically; false when the file cannot be written.
-  bool WriteToFile(const std::string& name) const;
+
+  // The buffer that collects the body of an inline definition made outside
+  // a subroutine: addresses from 0, at most kInlineScratchLimit bytes.
+  std::unique_ptr<CodeBuffer> InlineScratch() const;
 
   // Jumps (jumps.cpp). A forward jump returns its patch position, the
   // address just past its displacement, for ResolveJump.
@@ -107,7 +117,9 @@ class CodeBuffer {
   void EmitFrameClose(uint16_t frameBytes);
   void PlaceRoutineCopy(Symbol& routine, uint16_t size);
 
-  Context& ctx_;
+  const Options& options_;
+  HeapMeter& heap_;
+  const Reporter& report_;
   uint8_t rememberedOp_ = 0;
   uint16_t lastLabel_ = 0;
   uint16_t current_;
@@ -120,12 +132,8 @@ class CodeBuffer {
   HeldBytes held_;
 };
 
-// The buffer that collects the body of an inline definition made outside
-// a subroutine: addresses from 0, at most kInlineScratchLimit bytes.
-std::unique_ptr<CodeBuffer> MakeInlineScratch(Context& ctx);
-
 // The condition code whose near opcode is op; "unknown jump type" otherwise.
-uint8_t NearJumpIndex(Context& ctx, uint8_t op);
+uint8_t NearJumpIndex(const Reporter& report, uint8_t op);
 uint8_t InvertCondition(uint8_t condition);
 
 }  // namespace q7

@@ -6,7 +6,6 @@
 
 #include "codegen/code_buffer.h"
 #include "diagnostics/report.h"
-#include "driver/context.h"
 
 namespace q7 {
 namespace {
@@ -29,7 +28,7 @@ uint8_t Checked(uint8_t condition) {
 
 // The reach test: |d| <= 127 with d measured from the byte after the
 // opcode, so rel8 displacements from -128 to +126 are used.
-bool WithinShortReach(int16_t distance) { return distance >= -127 && distance <= 127; }
+bool WithinShortReach(int16_t distance) { return FitsSignedByte(distance); }
 
 }  // namespace
 
@@ -45,11 +44,11 @@ uint8_t InvertCondition(uint8_t condition) {
   }
 }
 
-uint8_t NearJumpIndex(Context& ctx, uint8_t op) {
+uint8_t NearJumpIndex(const Reporter& report, uint8_t op) {
   for (uint8_t code = 0; code < kConditionCount; ++code) {
     if (NearJumpOps[code] == op) return code;
   }
-  Fatal(ctx, "unknown jump type");
+  Fatal(report, "unknown jump type");
 }
 
 void CodeBuffer::EmitJumpTo(uint8_t condition, uint16_t target) {
@@ -60,7 +59,7 @@ void CodeBuffer::EmitJumpTo(uint8_t condition, uint16_t target) {
     EmitByte(static_cast<uint8_t>(target - (start + 2)));
     return;
   }
-  if (ctx_.options.Option3) {
+  if (options_.Option3) {
     EmitJumpPrefix(condition);
     EmitByte(NearJumpOps[condition]);
   } else {
@@ -81,7 +80,7 @@ void CodeBuffer::EmitTestJumpTo(uint8_t condition, uint16_t target) {
 
 uint16_t CodeBuffer::EmitForwardJump(uint8_t condition) {
   Checked(condition);
-  if (ctx_.options.Option3) {
+  if (options_.Option3) {
     EmitJumpPrefix(condition);
     EmitByte(NearJumpOps[condition]);
     EmitWord(kPlaceholder386);
@@ -105,24 +104,24 @@ uint16_t CodeBuffer::EmitTestForwardJump(uint8_t condition) {
 void CodeBuffer::ResolveJump(uint16_t patchPosition) {
   const uint16_t p = patchPosition;
   // Every forward jump ends in an opcode and a 16-bit displacement.
-  if (p < base_ + kNearJumpLength || p > current_) Fatal(ctx_, "unknown jump type");
+  if (p < base_ + kNearJumpLength || p > current_) Fatal(report_, "unknown jump type");
   const uint16_t here = current_;
   // The landing point is a jump target: a push or pop just before it must
   // not merge with what follows, or the jump would land inside that code.
   lastLabel_ = here;
-  if (!ctx_.options.Option3 || !WithinShortReach(static_cast<int16_t>(here - p + 2))) {
-    PatchWord(static_cast<uint16_t>(p - 2), static_cast<uint16_t>(here - p));
+  if (!options_.Option3 || !WithinShortReach(static_cast<int16_t>(here - p + 2))) {
+    PatchRel16(p, here);
     return;
   }
   // Rewrite into the short form without moving code; the bytes left over
   // behind it are skipped or run as nops.
-  uint8_t condition = NearJumpIndex(ctx_, ByteAt(static_cast<uint16_t>(p - 3)));
+  uint8_t condition = NearJumpIndex(report_, ByteAt(static_cast<uint16_t>(p - 3)));
   if (condition == ccAlways) {
     PatchByte(static_cast<uint16_t>(p - 3), op::ShortJump);
     PatchByte(static_cast<uint16_t>(p - 2), static_cast<uint8_t>(here - p + 1));
     return;
   }
-  if (p - 4 < base_) Fatal(ctx_, "unknown jump type");
+  if (p - 4 < base_) Fatal(report_, "unknown jump type");
   PatchByte(static_cast<uint16_t>(p - 4), ShortJumpOps[condition]);
   PatchByte(static_cast<uint16_t>(p - 3), static_cast<uint8_t>(here - p + 2));
 }

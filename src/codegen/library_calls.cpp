@@ -4,17 +4,10 @@
 #include <stdexcept>
 
 #include "codegen/code_buffer.h"
-#include "symbols/forward_refs.h"
-#include "driver/context.h"
+#include "codegen/reference_patching.h"
 #include "symbols/symbol_table.h"
 
 namespace q7 {
-namespace {
-
-// Frames of this size or more need the 16-bit immediate forms.
-constexpr uint16_t kLongFrame = 128;
-
-}  // namespace
 
 void CodeBuffer::AddLibraryCall(Symbol* routine, uint16_t size) {
   if (routine == nullptr) throw std::invalid_argument("library call without a routine");
@@ -23,7 +16,7 @@ void CodeBuffer::AddLibraryCall(Symbol* routine, uint16_t size) {
 
 // sub bp, n: the routine's parameters and its return-address slot.
 void CodeBuffer::EmitFrameOpen(uint16_t frameBytes) {
-  if (frameBytes < kLongFrame) {
+  if (FitsSignedByte(frameBytes)) {
     EmitHex(seq::SubBpImm8);
     EmitByte(static_cast<uint8_t>(frameBytes));
   } else {
@@ -34,7 +27,7 @@ void CodeBuffer::EmitFrameOpen(uint16_t frameBytes) {
 
 // add bp, n; the long form subtracts -n, as the subroutine exit does.
 void CodeBuffer::EmitFrameClose(uint16_t frameBytes) {
-  if (frameBytes < kLongFrame) {
+  if (FitsSignedByte(frameBytes)) {
     EmitHex(seq::AddBpImm8);
     EmitByte(static_cast<uint8_t>(frameBytes));
   } else {
@@ -50,7 +43,7 @@ void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
   EmitFrameOpen(frameBytes);
   const uint16_t bodyStart = current_;
   EmitBytes(routine.CodeBytes, size);
-  ResolveBodyAddresses(ctx_, routine, bodyStart);
+  ResolveBodyAddresses(*this, routine, bodyStart);
   EmitFrameClose(frameBytes);
   EmitHex(seq::JumpThroughReturnSlot);
   routine.HasCode = 0;  // from now on an ordinary subroutine at Address
@@ -67,7 +60,7 @@ void CodeBuffer::FlushLibraryCalls() {
       PlaceRoutineCopy(routine, call.Size);
       placed.push_back(call);
     }
-    PatchWord(static_cast<uint16_t>(call.CallEnd - 2), static_cast<uint16_t>(routine.Address - call.CallEnd));
+    PatchRel16(call.CallEnd, routine.Address);
     calls_.pop_back();
   }
   if (!copiesPerRange_) return;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "driver/context.h"
+#include "platform/short_string.h"
 
 namespace q7 {
 
@@ -21,20 +21,15 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
-std::optional<SourcePosition> PositionOf(const SourceFile* source) {
-  if (!source) return std::nullopt;
-  return SourcePosition{source->Name, source->Line, source->Column};
+void Fatal(const Reporter& reporter, const std::string& message) {
+  throw CompileError(Capped(message), reporter.Position());
 }
 
-void FatalAt(const SourceFile* source, const std::string& message) {
-  throw CompileError(Capped(message), PositionOf(source));
-}
+void FatalWithoutPosition(const std::string& message) { throw CompileError(Capped(message), std::nullopt); }
 
-void Fatal(Context& ctx, const std::string& message) { FatalAt(ctx.CurrentSource.get(), message); }
-
-void Warn(Context& ctx, const std::string& message) {
-  *ctx.Out << FormatReport(kWarningMarker, Capped(message), PositionOf(ctx.CurrentSource.get()));
-  ctx.Out->flush();
+void Warn(const Reporter& reporter, const std::string& message) {
+  reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
+  reporter.Out().flush();
 }
 
 }  // namespace q7

@@ -1,13 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace q7 {
-
-struct Context;
-struct SourceFile;
 
 // Where a report points: the file name as opened, line and column.
 struct SourcePosition {
@@ -39,14 +37,36 @@ inline constexpr const char* kWarningMarker = "*WARNING*";
 std::string FormatReport(const char* marker, const std::string& message,
                          const std::optional<SourcePosition>& where);
 
-std::optional<SourcePosition> PositionOf(const SourceFile* source);
+// Tells a report where the compile stands; the scanner's source stack is
+// the one in a compile. Nothing owns a provider through this base.
+class PositionProvider {
+ public:
+  // Nothing before the first source is open.
+  virtual std::optional<SourcePosition> Position() const = 0;
 
-// Reports at the position of the current source (none before the first one
-// is open) by throwing CompileError.
-[[noreturn]] void Fatal(Context& ctx, const std::string& message);
-[[noreturn]] void FatalAt(const SourceFile* source, const std::string& message);
+ protected:
+  ~PositionProvider() = default;
+};
 
-// Prints the warning report to the context's output at once and returns.
-void Warn(Context& ctx, const std::string& message);
+// What the layers below the parser get instead of the whole compile: the
+// position of the report and the stream that warnings go to at once.
+class Reporter {
+ public:
+  Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
+  std::optional<SourcePosition> Position() const { return where_->Position(); }
+  std::ostream& Out() const { return *out_; }
+
+ private:
+  std::ostream* out_;
+  const PositionProvider* where_;
+};
+
+// Reports at the reporter's position by throwing CompileError.
+[[noreturn]] void Fatal(const Reporter& reporter, const std::string& message);
+// Reports with no position at all (errors of the compiler's own set-up).
+[[noreturn]] void FatalWithoutPosition(const std::string& message);
+
+// Prints the warning report to the reporter's stream at once and returns.
+void Warn(const Reporter& reporter, const std::string& message);
 
 }  // namespace q7

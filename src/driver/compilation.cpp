@@ -3,12 +3,12 @@
 #include <optional>
 #include <ostream>
 
-#include "driver/context.h"
 #include "driver/memory_report.h"
 #include "driver/target_file.h"
 #include "driver/target_naming.h"
 #include "platform/console.h"
-#include "statements/compile_source.h"
+#include "parser/compile_source.h"
+#include "parser/context.h"
 
 namespace q7 {
 
@@ -21,13 +21,15 @@ void Compilation::Run(const std::vector<std::string>& args) {
   std::optional<std::string> targetArg;
   if (args.size() >= 2) targetArg = args[1];
   FileNames names = NameFiles(args.at(0), targetArg);
+  TargetKind kind = TargetKind::Module;
+  CompiledImage image;
   try {
-    CompileSourceFile(ctx_, names.Source);
+    image = CompileProgram(ctx_, names.Source, kind);
   } catch (...) {
-    DiscardTarget(names.Target(ctx_.stmt.TargetKind), names.Source);
+    DiscardTarget(names.Target(kind), names.Source);
     throw;
   }
-  WriteTarget(ctx_, names.Target(ctx_.stmt.TargetKind), names.Source);
+  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source);
 }
 
 void Compilation::Done() {

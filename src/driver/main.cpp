@@ -5,7 +5,7 @@
 
 #include "diagnostics/report.h"
 #include "driver/compilation.h"
-#include "driver/context.h"
+#include "parser/context.h"
 #include "driver/read_config.h"
 #include "driver/usage.h"
 #include "platform/console.h"

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/context.h"
+#include "parser/context.h"
 #include "platform/files.h"
 
 namespace q7 {
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
-constexpr uint8_t kEndOfText = 0x1A;
 
 // Reads a text file line by line: lines end in LF or CR LF, a 1Ah byte ends
 // the text, and only the first 255 characters of a line are kept.
@@ -20,7 +19,7 @@ class TextLines {
  public:
   explicit TextLines(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
-  bool AtEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == kEndOfText; }
+  bool AtEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == platform::kEndOfText; }
 
   // The next line without its line end; empty at the end of the text.
   std::string ReadLine() {

@@ -1,16 +1,15 @@
 #include "driver/target_file.h"
 
 #include "diagnostics/report.h"
-#include "driver/context.h"
 #include "platform/files.h"
 
 namespace q7 {
 
-void WriteTarget(Context& ctx, const std::string& target, const std::string& source) {
-  if (platform::IsSameExistingFile(target, source)) FatalAt(nullptr, "cannot overwrite source " + target);
-  if (!ctx.Code->WriteToFile(target)) {
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source) {
+  if (platform::IsSameExistingFile(target, source)) FatalWithoutPosition("cannot overwrite source " + target);
+  if (!platform::WriteFileAtomically(target, image)) {
     DiscardTarget(target, source);
-    FatalAt(nullptr, "cannot write target " + target);
+    FatalWithoutPosition("cannot write target " + target);
   }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace q7 {
-
-struct Context;
 
 // Writes the code image to the target, atomically. Stops with an error, and
 // leaves no file of that name, when the target cannot be written; refuses
 // to replace the source file itself.
-void WriteTarget(Context& ctx, const std::string& target, const std::string& source);
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source);
 
 // After a failed run: removes an earlier file of the target's name, so that
 // no stale target survives (never the source file itself).

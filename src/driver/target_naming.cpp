@@ -1,6 +1,5 @@
 #include "driver/target_naming.h"
 
-#include "statements/statement_state.h"
 
 namespace q7 {
 namespace {
@@ -18,9 +17,9 @@ bool HasOwnExtension(const std::string& name) {
 
 }  // namespace
 
-std::string FileNames::Target(uint8_t targetKind) const {
+std::string FileNames::Target(TargetKind kind) const {
   if (TargetTyped) return TargetName;
-  return TargetName + (targetKind == kTargetLibrary ? "LIB" : "COM");
+  return TargetName + (kind == TargetKind::Library ? "LIB" : "COM");
 }
 
 FileNames NameFiles(const std::string& source, const std::optional<std::string>& target) {

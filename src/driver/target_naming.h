@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "parser/target_kind.h"
+
 namespace q7 {
 
 // The source and target names formed from the command line.
@@ -14,7 +16,7 @@ struct FileNames {
   bool TargetTyped = false;
 
   // The file to write once the target kind (module or library) is known.
-  std::string Target(uint8_t targetKind) const;
+  std::string Target(TargetKind kind) const;
 };
 
 // From the first and, when given, the second argument as typed.

@@ -1,44 +1,47 @@
 #include "libraries/library_loader.h"
 
+#include <algorithm>
+
 #include "diagnostics/report.h"
-#include "driver/context.h"
-#include "driver/file_search.h"
+#include "libraries/library_layout.h"
+#include "platform/file_search.h"
 #include "platform/files.h"
+#include "scanner/keyword_list.h"
+#include "symbols/symbol_table.h"
 
 namespace q7 {
 namespace {
 
-constexpr std::size_t kMagicSize = 5;
-constexpr std::size_t kHeaderSize = 7;       // magic and chain head
-constexpr std::size_t kRecordHeaderSize = 5;  // link, 1Bh, priority, parameter bytes
-constexpr std::size_t kLargestImage = 0xFFFF - 0x100;
+using library_layout::kHeaderSize;
+using library_layout::kMagicSize;
+using library_layout::kRecordHeaderSize;
 
 uint16_t WordAt(const std::vector<uint8_t>& data, std::size_t at) {
   return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
 }
 
-[[noreturn]] void UnknownFormat(Context& ctx) { Fatal(ctx, "unknown library format"); }
+[[noreturn]] void UnknownFormat(const Reporter& report) { Fatal(report, "unknown library format"); }
 
 // Walks the chain of name records from the last one to the first and
 // defines a routine for each; every record must lie before the one read
 // last (end), so a damaged file can neither loop nor overrun.
-void DefineRoutines(Context& ctx, const LibraryImage& image) {
+void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryImage& image) {
   const std::vector<uint8_t>& data = image.Data;  // file offset F is data[F - 5]
-  std::size_t record = WordAt(data, 0);           // the chain head, at file offset 5
+  std::size_t record = WordAt(data, library_layout::kChainHeadOffset - kMagicSize);
   std::size_t end = data.size();
   while (record != 0) {
-    if (record < kHeaderSize || record + kRecordHeaderSize > end + kMagicSize) UnknownFormat(ctx);
+    if (record < kHeaderSize || record + kRecordHeaderSize > end + kMagicSize) UnknownFormat(report);
     const std::size_t r = record - kMagicSize;
     const std::size_t next = WordAt(data, r);
     const uint8_t priority = data[r + 3];
     const uint8_t paramBytes = data[r + 4];
     std::size_t nameEnd = r + kRecordHeaderSize;
     while (nameEnd < end && data[nameEnd] != 0) ++nameEnd;
-    if (nameEnd >= end) UnknownFormat(ctx);
+    if (nameEnd >= end) UnknownFormat(report);
     std::string name(data.begin() + static_cast<std::ptrdiff_t>(r + kRecordHeaderSize),
                      data.begin() + static_cast<std::ptrdiff_t>(nameEnd));
     const std::size_t code = nameEnd + 1;
-    Symbol* routine = ctx.Symbols->Define(name, kwSub, priority, kLibraryRoutine);
+    Symbol* routine = symbols.Define(name, SymbolKind::Sub, priority, kLibraryRoutine);
     routine->ParamSize = paramBytes;
     routine->CodeBytes = data.data() + code;
     routine->Address = static_cast<uint16_t>(end - code);
@@ -49,24 +52,26 @@ void DefineRoutines(Context& ctx, const LibraryImage& image) {
 
 }  // namespace
 
-void LoadLibrary(Context& ctx, const std::string& name) {
-  for (const auto& loaded : ctx.LoadedLibraries) {
+void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& searchPath, const std::string& name) {
+  const Reporter& report = shelf.Report;
+  for (const auto& loaded : shelf.Loaded) {
     if (loaded->Ident == name) return;
   }
-  const std::string path = SearchFile(name + ".LIB", ctx.LibraryPath);
-  if (path.empty()) Fatal(ctx, "cann't load library (" + name + ")");
+  const std::string path = platform::SearchFile(name + ".LIB", searchPath);
+  if (path.empty()) Fatal(report, "cann't load library (" + name + ")");
   auto bytes = platform::ReadFileBytes(path);
-  if (!bytes) Fatal(ctx, "cann't load library (" + name + ")");
-  static constexpr uint8_t kMagic[kMagicSize] = {'l', 'i', 'b', '7', 'q'};
-  if (bytes->size() < kHeaderSize || bytes->size() > kLargestImage || !std::equal(kMagic, kMagic + kMagicSize, bytes->begin()))
-    UnknownFormat(ctx);
+  if (!bytes) Fatal(report, "cann't load library (" + name + ")");
+  const char* magic = library_layout::kMagic;
+  if (bytes->size() < kHeaderSize || bytes->size() > library_layout::kLargestFile ||
+      !std::equal(magic, magic + kMagicSize, bytes->begin()))
+    UnknownFormat(report);
 
   auto image = std::make_unique<LibraryImage>();
   image->Ident = name;
   image->Data.assign(bytes->begin() + kMagicSize, bytes->end());
-  image->held = std::make_unique<HeldBytes>(ctx.Heap, sizeof(LibraryImage) + name.size() + 1 + image->Data.size());
-  ctx.LoadedLibraries.push_back(std::move(image));
-  DefineRoutines(ctx, *ctx.LoadedLibraries.back());
+  image->held = std::make_unique<HeldBytes>(shelf.Heap, sizeof(LibraryImage) + name.size() + 1 + image->Data.size());
+  shelf.Loaded.push_back(std::move(image));
+  DefineRoutines(report, symbols, *shelf.Loaded.back());
 }
 
 }  // namespace q7

@@ -8,7 +8,8 @@
 
 namespace q7 {
 
-struct Context;
+class Reporter;
+class SymbolTable;
 
 // One loaded .LIB file: its bytes from file offset 5 on.
 struct LibraryImage {
@@ -17,7 +18,17 @@ struct LibraryImage {
   std::unique_ptr<HeldBytes> held;
 };
 
-// Defines every routine of the named library; a name loaded before is skipped.
-void LoadLibrary(Context& ctx, const std::string& name);
+// The libraries a compile has loaded; their bytes stay while the routines
+// they define may still be copied.
+struct LibraryShelf {
+  LibraryShelf(HeapMeter& heap, const Reporter& report) : Heap(heap), Report(report) {}
+  HeapMeter& Heap;
+  const Reporter& Report;
+  std::vector<std::unique_ptr<LibraryImage>> Loaded;
+};
+
+// Defines every routine of the named library, found as NAME.LIB along the
+// search path; a name loaded before is skipped.
+void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& searchPath, const std::string& name);
 
 }  // namespace q7

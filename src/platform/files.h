@@ -6,6 +6,9 @@
 
 namespace q7::platform {
 
+// Ctrl-Z: where a DOS text file ends, whatever bytes follow it.
+inline constexpr uint8_t kEndOfText = 0x1A;
+
 // Resolves a DOS-style path on the host: "\" and "/" both separate
 // directories; each component is taken exactly when it exists, else the
 // case-insensitive match in its directory (the smallest name when several

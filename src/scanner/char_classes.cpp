@@ -10,7 +10,7 @@ constexpr void Mark(std::array<CharClass, 256>& table, unsigned first, unsigned 
 constexpr std::array<CharClass, 256> BuildCharClasses() {
   std::array<CharClass, 256> table{};
   Mark(table, 0x00, 0x20, ccBlank);
-  Mark(table, 0x1A, 0x1A, ccEnd);
+  Mark(table, static_cast<uint8_t>(EndOfInput), static_cast<uint8_t>(EndOfInput), ccEnd);
   Mark(table, 0x7F, 0x7F, ccBlank);
   Mark(table, '0', '9', ccDigit);
   Mark(table, 'A', 'Z', ccLetter);
@@ -36,7 +36,7 @@ constexpr std::array<CharClass, 256> kCharClasses = BuildCharClasses();
 // The table starts out as ccEnd: only the end-of-input character may keep it.
 constexpr bool EveryCharacterClassified() {
   for (unsigned c = 0; c < 256; ++c) {
-    if ((kCharClasses[c] == ccEnd) != (c == 0x1A)) return false;
+    if ((kCharClasses[c] == ccEnd) != (c == static_cast<uint8_t>(EndOfInput))) return false;
   }
   return true;
 }

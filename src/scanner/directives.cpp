@@ -1,7 +1,6 @@
 #include "scanner/directives.h"
 
 #include "diagnostics/report.h"
-#include "driver/context.h"
 #include "scanner/scanner.h"
 
 namespace q7 {
@@ -14,8 +13,8 @@ constexpr uint16_t kMaxDirectiveNesting = 16;
 
 class DirectiveNesting {
  public:
-  explicit DirectiveNesting(Context& ctx) : source_(*ctx.CurrentSource) {
-    if (source_.DirectiveDepth >= kMaxDirectiveNesting) Fatal(ctx, "directives nested too deep");
+  explicit DirectiveNesting(Scanner& scan) : source_(*scan.Sources.Top()) {
+    if (source_.DirectiveDepth >= kMaxDirectiveNesting) Fatal(scan.Report, "directives nested too deep");
     ++source_.DirectiveDepth;
   }
   ~DirectiveNesting() { --source_.DirectiveDepth; }
@@ -64,37 +63,37 @@ bool* BooleanOption(Options& options, char letter) {
 
 }  // namespace
 
-uint16_t DirectiveNumber(Context& ctx, const std::string& text) {
-  if (text.empty()) Fatal(ctx, "illegal number format");
+uint16_t DirectiveNumber(Scanner& scan, const std::string& text) {
+  if (text.empty()) Fatal(scan.Report, "illegal number format");
   unsigned value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') Fatal(ctx, "illegal number format");
+    if (c < '0' || c > '9') Fatal(scan.Report, "illegal number format");
     value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > 0xFFFF) Fatal(ctx, "illegal number format");
+    if (value > 0xFFFF) Fatal(scan.Report, "illegal number format");
   }
   return static_cast<uint16_t>(value);
 }
 
-void ReadDirective(Context& ctx, char letter) {
-  DirectiveNesting nesting(ctx);
-  NextToken(ctx);  // the token that begins at the letter; only the letter counts
-  NextToken(ctx);  // the value
-  const Token& value = ctx.token;
+void ReadDirective(Scanner& scan, char letter) {
+  DirectiveNesting nesting(scan);
+  NextToken(scan);  // the token that begins at the letter; only the letter counts
+  NextToken(scan);  // the value
+  const Token& value = scan.token;
   if (value.Class == tkNumber) {
-    uint16_t* option = NumericOption(ctx.options, letter);
-    if (!option) Fatal(ctx, "unknown directive");
-    *option = DirectiveNumber(ctx, value.Text);
+    uint16_t* option = NumericOption(scan.options, letter);
+    if (!option) Fatal(scan.Report, "unknown directive");
+    *option = DirectiveNumber(scan, value.Text);
     return;
   }
-  if (value.Text.size() > 1) Fatal(ctx, "unknown directive");
-  bool* option = BooleanOption(ctx.options, letter);
-  if (!option) Fatal(ctx, "unknown directive");
+  if (value.Text.size() > 1) Fatal(scan.Report, "unknown directive");
+  bool* option = BooleanOption(scan.options, letter);
+  if (!option) Fatal(scan.Report, "unknown directive");
   // An empty value (a string '' or the end of input) is no toggle character.
-  SetToggle(ctx, *option, value.Text.empty() ? '\0' : value.Text[0]);
-  if (letter == 'C' && ctx.options.C) ctx.options.U = true;
+  SetToggle(scan, *option, value.Text.empty() ? '\0' : value.Text[0]);
+  if (letter == 'C' && scan.options.C) scan.options.U = true;
 }
 
-void SetToggle(Context& ctx, bool& option, char toggle) {
+void SetToggle(Scanner& scan, bool& option, char toggle) {
   switch (toggle) {
     case '+':
       option = true;
@@ -106,7 +105,7 @@ void SetToggle(Context& ctx, bool& option, char toggle) {
       option = !option;
       return;
     default:
-      Fatal(ctx, "illegal directive toggle");
+      Fatal(scan.Report, "illegal directive toggle");
   }
 }
 

@@ -4,15 +4,15 @@
 
 namespace q7 {
 
-struct Context;
+struct Scanner;
 
 // Reads one directive of a "{$...}" list; letter is the unconsumed look-ahead.
-void ReadDirective(Context& ctx, char letter);
+void ReadDirective(Scanner& scan, char letter);
 // Applies "+" (on), "-" (off) or "*" (inverts) to a boolean option;
 // "illegal directive toggle" for any other character.
-void SetToggle(Context& ctx, bool& option, char toggle);
+void SetToggle(Scanner& scan, bool& option, char toggle);
 // The value of a directive's decimal number text; "illegal number format"
 // for text that is not a decimal number of 16 bits.
-uint16_t DirectiveNumber(Context& ctx, const std::string& text);
+uint16_t DirectiveNumber(Scanner& scan, const std::string& text);
 
 }  // namespace q7

@@ -45,12 +45,26 @@ namespace q7 {
 
 // Keyword indexes; also the kinds of block frames and of some symbols.
 enum Keyword : unsigned char {
+  kwNone = 0,  // the empty first slot: no keyword, and no open construct
 #define Q7_KEYWORD_ENUM(index, lower, upper, name) kw##name = index,
   Q7_KEYWORDS(Q7_KEYWORD_ENUM)
 #undef Q7_KEYWORD_ENUM
 };
 
-inline constexpr int kKeywordCount = 36;
-inline constexpr int kKeywordTableSize = 38;  // entries 0 and 37 are empty
+#define Q7_KEYWORD_ONE(index, lower, upper, name) +1
+inline constexpr int kKeywordCount = 0 Q7_KEYWORDS(Q7_KEYWORD_ONE);
+#undef Q7_KEYWORD_ONE
+inline constexpr int kKeywordTableSize = kKeywordCount + 2;  // the first and the last entry are empty
+
+// The indexes run 1, 2, 3, ... in list order: they index the tables.
+constexpr bool KeywordsNumberedInOrder() {
+  int expected = 1;
+#define Q7_KEYWORD_IN_ORDER(index, lower, upper, name) \
+  if (index != expected++) return false;
+  Q7_KEYWORDS(Q7_KEYWORD_IN_ORDER)
+#undef Q7_KEYWORD_IN_ORDER
+  return true;
+}
+static_assert(KeywordsNumberedInOrder());
 
 }  // namespace q7

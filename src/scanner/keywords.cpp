@@ -1,7 +1,7 @@
 #include "scanner/keywords.h"
 
 #include "diagnostics/report.h"
-#include "driver/context.h"
+#include "scanner/scanner.h"
 
 namespace q7 {
 
@@ -23,7 +23,7 @@ namespace {
 
 void EnterKeyword(std::array<uint8_t, 256>& index, std::string_view keyword, uint8_t i) {
   uint8_t& slot = index[KeywordHash(keyword)];
-  if (slot != 0) FatalAt(nullptr, "(system error) hash collision");
+  if (slot != 0) FatalWithoutPosition("(system error) hash collision");
   slot = i;
 }
 
@@ -38,18 +38,17 @@ void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, cons
   }
 }
 
-void BuildKeywordIndex(Context& ctx) { FillKeywordIndex(ctx.KeywordIndex, LowerKeywords, UpperKeywords); }
+void BuildKeywordIndex(Scanner& scan) { FillKeywordIndex(scan.KeywordIndex, LowerKeywords, UpperKeywords); }
 
-uint8_t LookupKeyword(Context& ctx, std::string_view s) {
-  const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;
-  const auto& index = ctx.options.U ? ctx.KeywordIndex.Upper : ctx.KeywordIndex.Lower;
+uint8_t LookupKeyword(Scanner& scan, std::string_view s) {
+  const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
+  const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
   uint8_t k = index[KeywordHash(s)];
-  ctx.CurrentHandler = k;
   return (k != 0 && table[k] == s) ? k : 0;
 }
 
-std::string ActiveKeyword(const Context& ctx, uint8_t index) {
-  const auto& table = ctx.options.U ? UpperKeywords : LowerKeywords;
+std::string ActiveKeyword(const Scanner& scan, uint8_t index) {
+  const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   return std::string(index < table.size() ? table[index] : "");
 }
 

@@ -8,7 +8,7 @@
 
 namespace q7 {
 
-struct Context;
+struct Scanner;
 
 // Entries 1..36 hold the keywords; 0 and 37 are empty.
 using KeywordTable = std::array<std::string_view, kKeywordTableSize>;
@@ -24,18 +24,17 @@ struct KeywordIndexTables {
 // (c(last) * 13 + c(first) * 7 + length * 3) mod 255.
 uint8_t KeywordHash(std::string_view s);
 
-// Fills both indexes of ctx from the two keyword tables.
-void BuildKeywordIndex(Context& ctx);
+// Fills both indexes of the scanner from the two keyword tables.
+void BuildKeywordIndex(Scanner& scan);
 // Enters keywords 1..36 of both tables into their indexes; "(system error)
 // hash collision" (without position) when two keywords of one table share a
 // slot.
 void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, const KeywordTable& upper);
 
-// Keyword index 1..36 of the table selected by $U, or 0; sets
-// ctx.CurrentHandler to the slot's keyword (0 for an empty slot).
-uint8_t LookupKeyword(Context& ctx, std::string_view s);
+// Keyword index 1..36 of the table selected by $U, or 0.
+uint8_t LookupKeyword(Scanner& scan, std::string_view s);
 
 // The text of keyword i in the table that $U selects.
-std::string ActiveKeyword(const Context& ctx, uint8_t index);
+std::string ActiveKeyword(const Scanner& scan, uint8_t index);
 
 }  // namespace q7

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "diagnostics/report.h"
-#include "driver/context.h"
+#include "scanner/scanner.h"
 #include "scanner/directives.h"
 #include "scanner/keywords.h"
 #include "scanner/source_stack.h"
@@ -44,63 +44,63 @@ std::optional<unsigned> RadixPrefix(char c) {
 
 // Past the end the reader yields EndOfInput for ever, so a comment or string
 // still open there would never end.
-void FailAtEndOfInput(Context& ctx) {
-  if (ctx.CurrentSource->LookAhead == EndOfInput) Fatal(ctx, "unexpected end of file");
+void FailAtEndOfInput(Scanner& scan) {
+  if (scan.Sources.Top()->LookAhead == EndOfInput) Fatal(scan.Report, "unexpected end of file");
 }
 
-void ClassifyWord(Context& ctx, Token& token) {
-  token.KeywordIndex = LookupKeyword(ctx, token.Text);
+void ClassifyWord(Scanner& scan, Token& token) {
+  token.KeywordIndex = LookupKeyword(scan, token.Text);
   token.Class = token.KeywordIndex != 0 ? tkKeyword : tkIdent;
 }
 
-void ScanIdentifier(Context& ctx, Token& token) {
-  while (ContinuesWord(ctx.CurrentSource->LookAhead)) AppendCapped(token.Text, CaseFold(ctx, NextChar(ctx)));
-  ClassifyWord(ctx, token);
+void ScanIdentifier(Scanner& scan, Token& token) {
+  while (ContinuesWord(scan.Sources.Top()->LookAhead)) AppendCapped(token.Text, CaseFold(scan, NextChar(scan)));
+  ClassifyWord(scan, token);
 }
 
-void ScanOperatorRun(Context& ctx, Token& token) {
-  while (ClassOf(ctx.CurrentSource->LookAhead) == ccSymbol) AppendCapped(token.Text, NextChar(ctx));
-  ClassifyWord(ctx, token);
+void ScanOperatorRun(Scanner& scan, Token& token) {
+  while (ClassOf(scan.Sources.Top()->LookAhead) == ccSymbol) AppendCapped(token.Text, NextChar(scan));
+  ClassifyWord(scan, token);
 }
 
 // Decimal, or 0h/0x, 0d/0e, 0o, 0b followed by digits; wraps to 16 bits.
-void ScanNumber(Context& ctx, Token& token) {
-  const SourceFile& source = *ctx.CurrentSource;
+void ScanNumber(Scanner& scan, Token& token) {
+  const SourceFile& source = *scan.Sources.Top();
   token.Number = 0;
   token.Class = tkNumber;
   unsigned radix = kDecimal;
   bool digitsFollow = true;
   if (source.LookAhead == '0') {
-    NextChar(ctx);
+    NextChar(scan);
     if (auto prefix = RadixPrefix(source.LookAhead)) {
       radix = *prefix;
-      NextChar(ctx);
+      NextChar(scan);
     } else {
       digitsFollow = ClassOf(source.LookAhead) == ccDigit;
     }
   }
   while (digitsFollow && ContinuesWord(source.LookAhead)) {
     char upper = AsciiUpper(source.LookAhead);
-    if (static_cast<uint8_t>(upper) > static_cast<uint8_t>(kMaxDigit[radix])) Fatal(ctx, "invalid numer");
-    NextChar(ctx);
-    token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + DigitValue(ctx, upper));
+    if (static_cast<uint8_t>(upper) > static_cast<uint8_t>(kMaxDigit[radix])) Fatal(scan.Report, "invalid numer");
+    NextChar(scan);
+    token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + DigitValue(scan, upper));
   }
   token.Text = std::to_string(token.Number);
 }
 
 // 'text' on one line; two quotes in a row stand for one.
-void ScanString(Context& ctx, Token& token) {
-  const SourceFile& source = *ctx.CurrentSource;
-  NextChar(ctx);
+void ScanString(Scanner& scan, Token& token) {
+  const SourceFile& source = *scan.Sources.Top();
+  NextChar(scan);
   token.Class = tkString;
   for (;;) {
-    if (source.LookAhead == '\n') Fatal(ctx, "' expected");
-    FailAtEndOfInput(ctx);
-    char c = NextChar(ctx);
+    if (source.LookAhead == '\n') Fatal(scan.Report, "' expected");
+    FailAtEndOfInput(scan);
+    char c = NextChar(scan);
     if (c != '\'') {
       AppendCapped(token.Text, c);
     } else if (source.LookAhead == '\'') {
-      NextChar(ctx);
+      NextChar(scan);
       AppendCapped(token.Text, '\'');
     } else {
       return;
@@ -110,27 +110,27 @@ void ScanString(Context& ctx, Token& token) {
 
 // Either brace opens a comment, which the first "}" ends; "{$" starts a
 // list of directives separated by ",".
-void SkipComment(Context& ctx) {
-  const SourceFile& source = *ctx.CurrentSource;
-  NextChar(ctx);
+void SkipComment(Scanner& scan) {
+  const SourceFile& source = *scan.Sources.Top();
+  NextChar(scan);
   if (source.LookAhead == '$') {
     do {
-      NextChar(ctx);  // the "$" or the ","
-      ReadDirective(ctx, source.LookAhead);
+      NextChar(scan);  // the "$" or the ","
+      ReadDirective(scan, source.LookAhead);
     } while (source.LookAhead == ',');
   }
   char consumed;
   do {
-    FailAtEndOfInput(ctx);
-    consumed = NextChar(ctx);
+    FailAtEndOfInput(scan);
+    consumed = NextChar(scan);
   } while (consumed != '}');
 }
 
 }  // namespace
 
-void NextToken(Context& ctx) {
-  SourceFile& source = *ctx.CurrentSource;
-  Token& token = ctx.token;
+void NextToken(Scanner& scan) {
+  SourceFile& source = *scan.Sources.Top();
+  Token& token = scan.token;
   // Comments loop back here rather than recursing, however many follow each other.
   for (;;) {
     if (source.UngetPending) {
@@ -140,41 +140,41 @@ void NextToken(Context& ctx) {
     token.Class = tkNone;
     token.KeywordIndex = 0;
     token.Text.clear();
-    while (ClassOf(source.LookAhead) == ccBlank) NextChar(ctx);
+    while (ClassOf(source.LookAhead) == ccBlank) NextChar(scan);
     switch (ClassOf(source.LookAhead)) {
       case ccEnd:
         token.Class = tkEnd;  // not consumed: every later call ends here too
         return;
       case ccDelimiter:
-        token.Text = std::string(1, NextChar(ctx));
+        token.Text = std::string(1, NextChar(scan));
         token.Class = tkDelimiter;
         return;
       case ccBrace:
-        SkipComment(ctx);
+        SkipComment(scan);
         break;
       case ccQuote:
-        ScanString(ctx, token);
+        ScanString(scan, token);
         return;
       case ccSymbol:
-        ScanOperatorRun(ctx, token);
+        ScanOperatorRun(scan, token);
         return;
       case ccDigit:
-        ScanNumber(ctx, token);
+        ScanNumber(scan, token);
         return;
       case ccLetter:
-        ScanIdentifier(ctx, token);
+        ScanIdentifier(scan, token);
         return;
       case ccInvalid:
       case ccBlank:  // cannot occur: blanks were skipped above
-        Fatal(ctx, "syntax error");
+        Fatal(scan.Report, "syntax error");
     }
   }
 }
 
-uint8_t DigitValue(Context& ctx, char upper) {
+uint8_t DigitValue(const Scanner& scan, char upper) {
   if (upper >= '0' && upper <= '9') return static_cast<uint8_t>(upper - '0');
   if (upper >= 'A' && upper <= 'F') return static_cast<uint8_t>(upper - 'A' + 10);
-  Fatal(ctx, "illegal number");
+  Fatal(scan.Report, "illegal number");
 }
 
 }  // namespace q7

@@ -1,10 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "diagnostics/report.h"
+#include "platform/heap_meter.h"
+#include "scanner/keywords.h"
+#include "scanner/options.h"
+#include "scanner/source_stack.h"
+#include "scanner/token.h"
 
 namespace q7 {
-
-struct Context;
 
 enum CharClass : uint8_t {
   ccEnd = 0,
@@ -22,10 +28,39 @@ enum CharClass : uint8_t {
 const std::array<CharClass, 256>& CharClasses();
 inline CharClass ClassOf(char c) { return CharClasses()[static_cast<uint8_t>(c)]; }
 
-// Reads the next token into ctx.token (comments and directives skipped).
-void NextToken(Context& ctx);
+// What the scanner works with: the sources, the options (directives change
+// them), where to report, the heap meter, and the current token.
+struct Scanner {
+  Scanner(SourceStack& sources, Options& options, const Reporter& report, HeapMeter& heap)
+      : Sources(sources), options(options), Report(report), Heap(heap) {}
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
+
+  SourceStack& Sources;
+  Options& options;
+  const Reporter& Report;
+  HeapMeter& Heap;
+  Token token;
+  KeywordIndexTables KeywordIndex;
+  // Set by the parser while a subroutine is open: a text may not end there.
+  bool InsideSubroutine = false;
+};
+
+// Reads the next token into scan.token (comments and directives skipped).
+void NextToken(Scanner& scan);
 
 // 0..15 for "0".."9", "A".."F"; "illegal number" otherwise.
-uint8_t DigitValue(Context& ctx, char upper);
+uint8_t DigitValue(const Scanner& scan, char upper);
+
+// Opens and pushes the file; "can'nt open text" at the includer's position
+// (none for the main file) when it cannot be opened.
+void OpenSource(Scanner& scan, const std::string& name);
+// Pops the top file; "file not open" on an empty stack.
+void CloseSource(Scanner& scan);
+// Consumes and returns the look-ahead character.
+char NextChar(Scanner& scan);
+char CaseFold(const Scanner& scan, char c);
+// The next NextToken gives the current token once more.
+void UngetToken(Scanner& scan);
 
 }  // namespace q7

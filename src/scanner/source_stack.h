@@ -1,16 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "diagnostics/report.h"
+#include "platform/files.h"
 #include "platform/heap_meter.h"
 
 namespace q7 {
 
-struct Context;
-
-inline constexpr char EndOfInput = 0x1A;
+// What the reader yields at the end of a text and for ever after it.
+inline constexpr char EndOfInput = static_cast<char>(platform::kEndOfText);
 
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {
@@ -25,18 +27,26 @@ struct SourceFile {
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 
-  // Nothing left after LookAhead: physical end, or a 1Ah byte next.
-  bool AtEnd() const { return readPos >= text.size() || text[readPos] == 0x1A; }
+  // Nothing left after LookAhead: physical end, or an end-of-text byte next.
+  bool AtEnd() const { return readPos >= text.size() || text[readPos] == static_cast<uint8_t>(EndOfInput); }
 };
 
-// Opens and pushes the file; "can'nt open text" at the includer's position
-// (none for the main file) when it cannot be opened.
-void OpenSource(Context& ctx, const std::string& name);
-// Pops the top file; "file not open" on an empty stack.
-void CloseSource(Context& ctx);
-// Consumes and returns the look-ahead character.
-char NextChar(Context& ctx);
-char CaseFold(const Context& ctx, char c);
-void UngetToken(Context& ctx);
+// The open source files, the newest on top; the position of every report.
+class SourceStack final : public PositionProvider {
+ public:
+  SourceStack() = default;
+  ~SourceStack();
+  SourceStack(const SourceStack&) = delete;
+  SourceStack& operator=(const SourceStack&) = delete;
+
+  std::optional<SourcePosition> Position() const override;
+  SourceFile* Top() const { return top_.get(); }
+  void Push(std::unique_ptr<SourceFile> file);
+  // False on an empty stack.
+  bool Pop();
+
+ private:
+  std::unique_ptr<SourceFile> top_;
+};
 
 }  // namespace q7

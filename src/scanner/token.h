@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/short_string.h"
+
 namespace q7 {
 
 enum TokenClass : uint8_t {
@@ -14,22 +16,11 @@ enum TokenClass : uint8_t {
   tkEnd = 10,
 };
 
-inline constexpr std::size_t kMaxStringLength = 255;
-
 struct Token {
   TokenClass Class = tkNone;
   std::string Text;  // at most 255 characters
   uint8_t KeywordIndex = 0;
   uint16_t Number = 0;
 };
-
-// Appends one character unless the text is already at its 255-character limit.
-inline void AppendCapped(std::string& text, char c) {
-  if (text.size() < kMaxStringLength) text.push_back(c);
-}
-inline std::string Capped(std::string text) {
-  if (text.size() > kMaxStringLength) text.resize(kMaxStringLength);
-  return text;
-}
 
 }  // namespace q7

@@ -1,8 +1,9 @@
 #include "symbols/forward_refs.h"
 
-#include "driver/context.h"
+#include "symbols/symbol_table.h"
 
 namespace q7 {
+
 // The records and a stored body live as long as their symbol; count them with it.
 void UpdateHeldSize(Symbol& symbol) {
   symbol.held.Resize(sizeof(Symbol) + symbol.Forwards.size() * sizeof(ForwardRef) +
@@ -18,30 +19,6 @@ void AddForwardRef(Symbol& symbol, uint16_t callEnd) {
 void AddAddressRef(Symbol& symbol, uint16_t at) {
   symbol.AddressRefs.push_back(AddressRef{at});
   UpdateHeldSize(symbol);
-}
-
-void PatchForwardReferences(Context& ctx, const Symbol& symbol) {
-  CodeBuffer& code = *ctx.Code;
-  for (auto ref = symbol.Forwards.rbegin(); ref != symbol.Forwards.rend(); ++ref) {
-    code.PatchWord(static_cast<uint16_t>(ref->CallEnd - 2), static_cast<uint16_t>(symbol.Address - ref->CallEnd));
-  }
-  for (const AddressRef& ref : symbol.AddressRefs) code.PatchWord(ref.At, symbol.Address);
-}
-
-void PatchTouchedForwardReferences(Context& ctx) {
-  const SymbolTable& table = *ctx.Symbols;
-  for (std::size_t bucket = 0; bucket < table.Buckets.size(); ++bucket) {
-    if (!table.TouchedBuckets.test(bucket)) continue;
-    for (const Symbol* s = table.Buckets[bucket].get(); s; s = s->Chain.get()) PatchForwardReferences(ctx, *s);
-  }
-}
-
-void ResolveBodyAddresses(Context& ctx, const Symbol& routine, uint16_t copyStart) {
-  for (const BodyAddressRef& ref : routine.BodyRefs) {
-    uint16_t at = static_cast<uint16_t>(copyStart + ref.Offset);
-    if (ref.Target->Address != 0 && ref.Target->HasCode == 0) ctx.Code->PatchWord(at, ref.Target->Address);
-    else AddAddressRef(*ref.Target, at);
-  }
 }
 
 }  // namespace q7

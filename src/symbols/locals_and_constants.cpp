@@ -1,11 +1,10 @@
 #include "symbols/locals_and_constants.h"
 
-#include "driver/context.h"
 
 namespace q7 {
 
-Symbol* LocalList::Add(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility) {
-  auto entry = std::make_unique<Symbol>(ctx_.Heap, Capped(std::string(name)));
+Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
+  auto entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
   entry->Kind = kind;
   entry->Value = value;
   entry->Visibility = visibility;
@@ -26,14 +25,14 @@ void LocalList::Clear() {
   while (First) First = std::move(First->Chain);
 }
 
-void AddConstant(Context& ctx, std::string name, const Token& value) {
-  auto constant = std::make_unique<NamedConstant>(ctx.Heap, Capped(std::move(name)), value);
-  constant->Chain = std::move(ctx.Constants);
-  ctx.Constants = std::move(constant);
+void ConstantList::Add(std::string name, const Token& value) {
+  auto constant = std::make_unique<NamedConstant>(heap_, Capped(std::move(name)), value);
+  constant->Chain = std::move(newest_);
+  newest_ = std::move(constant);
 }
 
-void ExpandConstant(Context& ctx, Token& token) {
-  for (const NamedConstant* c = ctx.Constants.get(); c; c = c->Chain.get()) {
+void ConstantList::Expand(Token& token) const {
+  for (const NamedConstant* c = newest_.get(); c; c = c->Chain.get()) {
     if (c->Ident == token.Text) {
       token.Text = c->Text.str();
       token.Class = c->Class;

@@ -10,24 +10,21 @@
 
 namespace q7 {
 
-struct Context;
-
-inline constexpr uint8_t ArgumentParam = 0x21;     // "*" parameter
-inline constexpr uint8_t InitialisedParam = 0x25;  // "<default>" parameter
-
 // The parameters of the subroutine being compiled, newest first.
 class LocalList {
  public:
-  explicit LocalList(Context& ctx) : ctx_(ctx) {}
-  virtual ~LocalList() { Clear(); }
-  Symbol* Add(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility);
+  explicit LocalList(HeapMeter& heap) : heap_(heap) {}
+  ~LocalList() { Clear(); }
+  LocalList(const LocalList&) = delete;
+  LocalList& operator=(const LocalList&) = delete;
+  Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
   Symbol* Find(std::string_view name) const;
   void Clear();
 
   std::unique_ptr<Symbol> First;
 
  private:
-  Context& ctx_;
+  HeapMeter& heap_;
 };
 
 struct NamedConstant {
@@ -49,9 +46,20 @@ struct NamedConstant {
   HeldBytes held;
 };
 
-// Puts a constant first in ctx.Constants.
-void AddConstant(Context& ctx, std::string name, const Token& value);
-// Replaces the token by the newest constant of its text, once.
-void ExpandConstant(Context& ctx, Token& token);
+// The named constants, newest first.
+class ConstantList {
+ public:
+  explicit ConstantList(HeapMeter& heap) : heap_(heap) {}
+  ConstantList(const ConstantList&) = delete;
+  ConstantList& operator=(const ConstantList&) = delete;
+
+  void Add(std::string name, const Token& value);
+  // Replaces the token by the newest constant of its text, once.
+  void Expand(Token& token) const;
+
+ private:
+  HeapMeter& heap_;
+  std::unique_ptr<NamedConstant> newest_;
+};
 
 }  // namespace q7

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "diagnostics/report.h"
-#include "driver/context.h"
-#include "scanner/token.h"
+#include "platform/short_string.h"
 
 namespace q7 {
 
@@ -20,8 +19,8 @@ SymbolTable::~SymbolTable() {
   Clear();
 }
 
-Symbol* SymbolTable::Define(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility) {
-  auto symbol = std::make_unique<Symbol>(ctx_.Heap, Capped(std::string(name)));
+Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
+  auto symbol = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
   symbol->Kind = kind;
   symbol->Value = value;
   if (visibility == kLibraryRoutine) {
@@ -38,11 +37,11 @@ Symbol* SymbolTable::Define(std::string_view name, uint8_t kind, uint16_t value,
   return Buckets[bucket].get();
 }
 
-Symbol* SymbolTable::Lookup(std::string_view name) const {
+Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) const {
   // Names are stored cut to the string limit; look them up the same way.
   name = name.substr(0, std::min(name.size(), kMaxStringLength));
   for (Symbol* s = Buckets[HashName(name)].get(); s; s = s->Chain.get()) {
-    if (s->Ident == name && (s->Visibility == ctx_.stmt.DefaultVisibility || s->Visibility == kPublic)) return s;
+    if (s->Ident == name && (s->Visibility == seenFrom || s->Visibility == kPublic)) return s;
   }
   return nullptr;
 }
@@ -50,7 +49,7 @@ Symbol* SymbolTable::Lookup(std::string_view name) const {
 void SymbolTable::CheckUnresolved() {
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
-      if (s->HasCode == 0 && s->Address == 0) Fatal(ctx_, "unknown identifier " + s->Ident.str());
+      if (s->HasCode == 0 && s->Address == 0) Fatal(report_, "unknown identifier " + s->Ident.str());
     }
   }
 }

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/heap_string.h"
+#include "scanner/keyword_list.h"
 
 namespace q7 {
 
-struct Context;
+class Reporter;
 struct Symbol;
 
 // A call site whose displacement waits for its target: the address just past
@@ -33,16 +34,30 @@ struct BodyAddressRef {
   Symbol* Target;
 };
 
-enum Visibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
+// Who sees a name: kHidden nobody (a library's private name once the
+// library ends), kPrivate the source that defines it, kPublic everyone.
+// kLibraryRoutine is only ever passed to Define: a public routine with code.
+enum SymbolVisibility : uint8_t { kHidden = 0, kPrivate = 1, kPublic = 2, kLibraryRoutine = 3 };
+
+// What a symbol names. A global carries the keyword that declares it (a
+// compiled file counts as a module); a parameter its passing form.
+enum class SymbolKind : uint8_t {
+  Parameter = 0,             // a plain parameter
+  ArgumentParameter = 0x21,  // "*": takes the value on the stack
+  DefaultParameter = 0x25,   // "<default>": starts with the default
+  Module = kwModule,
+  Sub = kwSub,
+  Var = kwVar,
+};
 
 struct Symbol {
   Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, sizeof(Symbol)) {}
 
   HeapString Ident;
-  uint8_t Kind = 0;
+  SymbolKind Kind = SymbolKind::Parameter;
   uint16_t ParamSize = 0;
   uint16_t Value = 0;
-  uint8_t Visibility = 0;
+  SymbolVisibility Visibility = kHidden;
   std::vector<ForwardRef> Forwards;     // oldest first; walk backwards for newest first
   std::vector<AddressRef> AddressRefs;  // oldest first
   std::unique_ptr<Symbol> Chain;        // next Symbol of the same bucket
@@ -59,13 +74,15 @@ struct Symbol {
 // The hashed table of global names, also used for compiled file names.
 class SymbolTable {
  public:
-  explicit SymbolTable(Context& ctx) : ctx_(ctx) {}
-  virtual ~SymbolTable();
+  SymbolTable(HeapMeter& heap, const Reporter& report) : heap_(heap), report_(report) {}
+  ~SymbolTable();
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  Symbol* Define(std::string_view name, uint8_t kind, uint16_t value, uint8_t visibility);
-  Symbol* Lookup(std::string_view name) const;
+  Symbol* Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
+  // The newest symbol of the name that a source of the given default
+  // visibility sees: its own names and the public ones.
+  Symbol* Lookup(std::string_view name, SymbolVisibility seenFrom) const;
   void CheckUnresolved();
   void ResetLibraryVisibility();
   void Clear();
@@ -74,7 +91,8 @@ class SymbolTable {
   std::array<std::unique_ptr<Symbol>, 256> Buckets;
 
  private:
-  Context& ctx_;
+  HeapMeter& heap_;
+  const Reporter& report_;
 };
 
 uint8_t HashName(std::string_view name);

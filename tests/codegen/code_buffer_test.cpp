@@ -11,6 +11,8 @@
 #include "codegen/byte_sequences.h"
 #include "codegen/disassembly.h"
 #include "diagnostics/report.h"
+#include "platform/files.h"
+#include "codegen/code_parts.h"
 #include "support/test_support.h"
 
 namespace q7 {
@@ -24,8 +26,8 @@ using test::Texts;
 
 class CodeBufferTest : public ::testing::Test {
  protected:
-  test::TestContext tc;
-  CodeBuffer& code() { return *tc->Code; }
+  test::CodeParts tc;
+  CodeBuffer& code() { return tc.code; }
 };
 
 TEST_F(CodeBufferTest, StartsEmptyAtTheLoadAddress) {
@@ -58,10 +60,10 @@ TEST_F(CodeBufferTest, EmitOperationsAppendTheirBytes) {
       {"other opcodes pass the peephole plainly", [](CodeBuffer& c) { c.EmitStackOp(op::Cld); }, "FC"},
   };
   for (const auto& c : cases) {
-    test::TestContext fresh;
-    c.emit(*fresh->Code);
-    EXPECT_EQ(HexOf(fresh->Code->Image()), c.bytes) << c.name;
-    EXPECT_EQ(fresh->Code->Here(), 0x100 + Hex(c.bytes).size()) << c.name;
+    test::CodeParts fresh;
+    c.emit(fresh.code);
+    EXPECT_EQ(HexOf(fresh.code.Image()), c.bytes) << c.name;
+    EXPECT_EQ(fresh.code.Here(), 0x100 + Hex(c.bytes).size()) << c.name;
   }
 }
 
@@ -85,16 +87,13 @@ TEST_F(CodeBufferTest, NamedSequencesAreTheInstructionsTheyName) {
       {seq::TerminateProgram, {}, "B8 00 4C CD 21", {"mov ax, 0x4c00", "int 0x21"}},
   };
   for (const auto& c : cases) {
-    test::TestContext fresh;
-    CodeBuffer& buffer = *fresh->Code;
+    test::CodeParts fresh;
+    CodeBuffer& buffer = fresh.code;
     buffer.EmitHex(c.sequence);
     buffer.EmitBytes(c.operand.data(), c.operand.size());
     EXPECT_EQ(HexOf(buffer.Image()), c.bytes) << c.sequence;
     EXPECT_EQ(Texts(DisassembleFrom(buffer, 0x100)), c.decoded) << c.sequence;
   }
-  code().EmitHex(seq::LibraryMagic);
-  std::vector<uint8_t> image = code().Image();
-  EXPECT_EQ(std::string(image.begin(), image.end()), "lib7q");
 }
 
 TEST_F(CodeBufferTest, MalformedHexTextIsRefused) {
@@ -106,53 +105,53 @@ TEST_F(CodeBufferTest, MalformedHexTextIsRefused) {
 
 struct PeepholeCase {
   const char* name;
-  std::function<void(Context&, CodeBuffer&)> emit;
+  std::function<void(Options&, CodeBuffer&)> emit;
   const char* bytes;
   std::vector<std::string> decoded;
 };
 
 TEST(CodeBufferPeephole, OutcomeTable) {
   const PeepholeCase cases[] = {
-      {"push ax, pop ax: the push is deleted", [](Context&, CodeBuffer& c) { c.EmitPushAX(); c.EmitPopAX(); }, "", {}},
-      {"pop ax, push ax: the pop is deleted", [](Context&, CodeBuffer& c) { c.EmitPopAX(); c.EmitPushAX(); }, "", {}},
+      {"push ax, pop ax: the push is deleted", [](Options&, CodeBuffer& c) { c.EmitPushAX(); c.EmitPopAX(); }, "", {}},
+      {"pop ax, push ax: the pop is deleted", [](Options&, CodeBuffer& c) { c.EmitPopAX(); c.EmitPushAX(); }, "", {}},
       {"push ax, pop bx becomes mov bx, ax",
-       [](Context&, CodeBuffer& c) { c.EmitStackOp(0x50); c.EmitStackOp(0x5B); }, "8B D8", {"mov bx, ax"}},
+       [](Options&, CodeBuffer& c) { c.EmitStackOp(0x50); c.EmitStackOp(0x5B); }, "8B D8", {"mov bx, ax"}},
       {"push si, pop di becomes mov di, si",
-       [](Context&, CodeBuffer& c) { c.EmitStackOp(0x56); c.EmitStackOp(0x5F); }, "8B FE", {"mov di, si"}},
-      {"pop ax, push cx stay", [](Context&, CodeBuffer& c) { c.EmitPopAX(); c.EmitStackOp(0x51); }, "58 51",
+       [](Options&, CodeBuffer& c) { c.EmitStackOp(0x56); c.EmitStackOp(0x5F); }, "8B FE", {"mov di, si"}},
+      {"pop ax, push cx stay", [](Options&, CodeBuffer& c) { c.EmitPopAX(); c.EmitStackOp(0x51); }, "58 51",
        {"pop ax", "push cx"}},
       {"a label between them blocks the merge",
-       [](Context&, CodeBuffer& c) { c.EmitPushAX(); c.MarkLabel(); c.EmitPopAX(); }, "50 58", {"push ax", "pop ax"}},
+       [](Options&, CodeBuffer& c) { c.EmitPushAX(); c.MarkLabel(); c.EmitPopAX(); }, "50 58", {"push ax", "pop ax"}},
       {"a label before the pair does not",
-       [](Context&, CodeBuffer& c) { c.MarkLabel(); c.EmitPushAX(); c.EmitPopAX(); }, "", {}},
+       [](Options&, CodeBuffer& c) { c.MarkLabel(); c.EmitPushAX(); c.EmitPopAX(); }, "", {}},
       {"any byte between them blocks the merge",
-       [](Context&, CodeBuffer& c) { c.EmitPushAX(); c.EmitByte(0x90); c.EmitPopAX(); }, "50 90 58",
+       [](Options&, CodeBuffer& c) { c.EmitPushAX(); c.EmitByte(0x90); c.EmitPopAX(); }, "50 90 58",
        {"push ax", "nop", "pop ax"}},
       {"$O off from the start",
-       [](Context& ctx, CodeBuffer& c) { ctx.options.O = false; c.EmitPushAX(); c.EmitPopAX(); }, "50 58",
+       [](Options& options, CodeBuffer& c) { options.O = false; c.EmitPushAX(); c.EmitPopAX(); }, "50 58",
        {"push ax", "pop ax"}},
       {"$O switched off between them still merges",
-       [](Context& ctx, CodeBuffer& c) { c.EmitPushAX(); ctx.options.O = false; c.EmitPopAX(); }, "", {}},
+       [](Options& options, CodeBuffer& c) { c.EmitPushAX(); options.O = false; c.EmitPopAX(); }, "", {}},
       {"$O off, then a plain opcode between them",
-       [](Context& ctx, CodeBuffer& c) {
+       [](Options& options, CodeBuffer& c) {
          c.EmitPushAX();
-         ctx.options.O = false;
+         options.O = false;
          c.EmitStackOp(op::XchgAXCX);
          c.EmitPopAX();
        },
        "50 91 58", {"push ax", "xchg ax, cx", "pop ax"}},
       {"the mov of a merge is not merged again",
-       [](Context&, CodeBuffer& c) { c.EmitPushAX(); c.EmitStackOp(0x5B); c.EmitPopAX(); }, "8B D8 58",
+       [](Options&, CodeBuffer& c) { c.EmitPushAX(); c.EmitStackOp(0x5B); c.EmitPopAX(); }, "8B D8 58",
        {"mov bx, ax", "pop ax"}},
       {"only the adjacent pair merges",
-       [](Context&, CodeBuffer& c) { c.EmitPushAX(); c.EmitPushAX(); c.EmitPopAX(); }, "50", {"push ax"}},
+       [](Options&, CodeBuffer& c) { c.EmitPushAX(); c.EmitPushAX(); c.EmitPopAX(); }, "50", {"push ax"}},
       {"after a merge nothing is remembered",
-       [](Context&, CodeBuffer& c) { c.EmitPopAX(); c.EmitPushAX(); c.EmitPushAX(); }, "50", {"push ax"}},
+       [](Options&, CodeBuffer& c) { c.EmitPopAX(); c.EmitPushAX(); c.EmitPushAX(); }, "50", {"push ax"}},
   };
   for (const auto& c : cases) {
-    test::TestContext fresh;
-    CodeBuffer& buffer = *fresh->Code;
-    c.emit(*fresh, buffer);
+    test::CodeParts fresh;
+    CodeBuffer& buffer = fresh.code;
+    c.emit(fresh.options, buffer);
     EXPECT_EQ(HexOf(buffer.Image()), c.bytes) << c.name;
     EXPECT_EQ(buffer.Here(), 0x100 + Hex(c.bytes).size()) << c.name;
     EXPECT_EQ(Texts(DisassembleFrom(buffer, 0x100)), c.decoded) << c.name;
@@ -196,7 +195,7 @@ TEST_F(CodeBufferTest, ProgramBufferHoldsExactly65279Bytes) {
 }
 
 TEST_F(CodeBufferTest, InlineScratchCountsFromZeroUpTo1024Bytes) {
-  auto scratch = MakeInlineScratch(*tc);
+  auto scratch = tc.code.InlineScratch();
   EXPECT_EQ(scratch->Here(), 0);
   scratch->EmitFill(0x90, 1023);
   scratch->EmitByte(0xC3);
@@ -208,7 +207,7 @@ TEST_F(CodeBufferTest, InlineScratchCountsFromZeroUpTo1024Bytes) {
 }
 
 TEST_F(CodeBufferTest, MergeThatGrowsAtTheLimitStopsWithTooBig) {
-  CodeBuffer small(*tc, 0, 2);
+  CodeBuffer small(tc.options, tc.heap, tc.report, 0, 2);
   small.EmitByte(0x90);
   small.EmitPushAX();
   EXPECT_EQ(CompileErrorOf([&] { small.EmitStackOp(0x5B); }), "code is too big");
@@ -220,27 +219,27 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST_F(CodeBufferTest, WriteToFileWritesTheImageFromBase) {
+TEST_F(CodeBufferTest, WrittenImageWritesTheImageFromBase) {
   test::ScratchDir dir;
   code().EmitHex(seq::TerminateProgram);
   auto target = dir.path() / "HELLO.COM";
-  ASSERT_TRUE(code().WriteToFile(target.string()));
+  ASSERT_TRUE(platform::WriteFileAtomically(target.string(), code().Image()));
   EXPECT_EQ(HexOf(ReadAll(target)), "B8 00 4C CD 21");
 }
 
-TEST_F(CodeBufferTest, WriteToFileOfAnEmptyBufferCreatesAnEmptyFile) {
+TEST_F(CodeBufferTest, WrittenImageOfAnEmptyBufferCreatesAnEmptyFile) {
   test::ScratchDir dir;
   auto target = dir.path() / "EMPTY.COM";
-  ASSERT_TRUE(code().WriteToFile(target.string()));
+  ASSERT_TRUE(platform::WriteFileAtomically(target.string(), code().Image()));
   EXPECT_TRUE(std::filesystem::exists(target));
   EXPECT_EQ(std::filesystem::file_size(target), 0u);
 }
 
-TEST_F(CodeBufferTest, WriteToFileReportsFailureAndLeavesNoFile) {
+TEST_F(CodeBufferTest, WrittenImageReportsFailureAndLeavesNoFile) {
   test::ScratchDir dir;
   code().EmitByte(0xC3);
   auto target = dir.path() / "missing" / "X.COM";
-  EXPECT_FALSE(code().WriteToFile(target.string()));
+  EXPECT_FALSE(platform::WriteFileAtomically(target.string(), code().Image()));
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 

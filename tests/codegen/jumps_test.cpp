@@ -8,6 +8,7 @@
 #include "codegen/code_buffer.h"
 #include "codegen/disassembly.h"
 #include "diagnostics/report.h"
+#include "codegen/code_parts.h"
 #include "support/test_support.h"
 
 namespace q7 {
@@ -87,16 +88,16 @@ TEST(ForwardJumps, FormsAndResolution) {
        {"je {H}"}},
   };
   for (const auto& c : cases) {
-    test::TestContext tc;
-    CodeBuffer& code = *tc->Code;
+    test::CodeParts tc;
+    CodeBuffer& code = tc.code;
     code.EmitFill(0x90, 0x20);  // something before the jump
     const uint16_t start = code.Here();
-    tc->options.Option3 = c.emitWith386;
+    tc.options.Option3 = c.emitWith386;
     const uint16_t p = code.EmitForwardJump(c.condition);
     EXPECT_EQ(p, code.Here()) << c.name;
     EXPECT_EQ(HexOf(BytesOf(code, start)), c.emitted) << c.name;
     code.EmitFill(0x90, c.gap);
-    tc->options.Option3 = c.resolveWith386;
+    tc.options.Option3 = c.resolveWith386;
     code.ResolveJump(p);
     const uint16_t here = code.Here();
     EXPECT_EQ(HexOf(BytesOf(code, start, p)), c.resolved) << c.name;
@@ -130,9 +131,9 @@ TEST(BackwardJumps, ShortWhenNearEnoughElseNearForm) {
       {"forward, one further is near", ccGreater, true, 129, "0F 8F 7D 00", {"jg {T}"}},
   };
   for (const auto& c : cases) {
-    test::TestContext tc;
-    tc->options.Option3 = c.with386;
-    CodeBuffer& code = *tc->Code;
+    test::CodeParts tc;
+    tc.options.Option3 = c.with386;
+    CodeBuffer& code = tc.code;
     code.EmitFill(0x90, 400);
     const uint16_t start = code.Here();
     const uint16_t target = static_cast<uint16_t>(start + c.offset);
@@ -160,9 +161,9 @@ TEST(Jumps, IfElseFiWithBothJumpForms) {
         "mov ax, word ptr [0x302]", "jmp 0x167", "push ax", "mov ax, word ptr [0x304]"}},
   };
   for (const auto& form : forms) {
-    test::TestContext tc;
-    tc->options.Option3 = form.with386;
-    CodeBuffer& code = *tc->Code;
+    test::CodeParts tc;
+    tc.options.Option3 = form.with386;
+    CodeBuffer& code = tc.code;
     code.EmitFill(0x90, 0x50);
     EmitLoad(code, 0x300);                           // if x
     uint16_t thenJump = code.EmitTestForwardJump(ccEqual);  // then
@@ -181,8 +182,8 @@ TEST(Jumps, IfElseFiWithBothJumpForms) {
 class LoopAt200 : public ::testing::Test {
  protected:
   void SetUp() override { code().EmitFill(0x90, 0x200 - code().Here()); }
-  CodeBuffer& code() { return *tc->Code; }
-  test::TestContext tc;
+  CodeBuffer& code() { return tc.code; }
+  test::CodeParts tc;
 };
 
 TEST_F(LoopAt200, WhileJumpsBackShortAndOutShortened) {
@@ -212,9 +213,9 @@ TEST_F(LoopAt200, RepeatUntilTestsAndJumpsBack) {
 
 TEST(Jumps, LandingPointOfAForwardJumpBlocksThePeephole) {
   for (bool with386 : {true, false}) {
-    test::TestContext tc;
-    tc->options.Option3 = with386;
-    CodeBuffer& code = *tc->Code;
+    test::CodeParts tc;
+    tc.options.Option3 = with386;
+    CodeBuffer& code = tc.code;
     uint16_t exitJump = code.EmitForwardJump(ccAlways);
     code.EmitPopAX();  // the end of a loop body
     code.ResolveJump(exitJump);
@@ -228,8 +229,8 @@ TEST(Jumps, LandingPointOfAForwardJumpBlocksThePeephole) {
 }
 
 TEST(Jumps, PairsAfterTheLandingPointStillMerge) {
-  test::TestContext tc;
-  CodeBuffer& code = *tc->Code;
+  test::CodeParts tc;
+  CodeBuffer& code = tc.code;
   uint16_t exitJump = code.EmitForwardJump(ccAlways);
   code.ResolveJump(exitJump);
   code.EmitPushAX();
@@ -238,8 +239,8 @@ TEST(Jumps, PairsAfterTheLandingPointStillMerge) {
 }
 
 TEST(Jumps, TestVariantsOrTheTruthValueAndPopBeforeJumping) {
-  test::TestContext tc;
-  CodeBuffer& code = *tc->Code;
+  test::CodeParts tc;
+  CodeBuffer& code = tc.code;
   code.EmitPushAX();
   uint16_t p = code.EmitTestForwardJump(ccNotEqual);
   EXPECT_EQ(HexOf(code.Image()), "50 0A C0 58 0F 85 90 90");
@@ -247,30 +248,30 @@ TEST(Jumps, TestVariantsOrTheTruthValueAndPopBeforeJumping) {
 }
 
 TEST(Jumps, ResolvingAPositionNoForwardJumpReturnedFails) {
-  test::TestContext tc;
-  CodeBuffer& code = *tc->Code;
+  test::CodeParts tc;
+  CodeBuffer& code = tc.code;
   EmitLoad(code, 0x300);
   EXPECT_EQ(CompileErrorOf([&] { code.ResolveJump(code.Here()); }), "unknown jump type");
   EXPECT_EQ(CompileErrorOf([&] { code.ResolveJump(0x102); }), "unknown jump type");
   EXPECT_EQ(CompileErrorOf([&] { code.ResolveJump(code.Here() + 1); }), "unknown jump type");
-  tc->options.Option3 = false;
+  tc.options.Option3 = false;
   EXPECT_EQ(CompileErrorOf([&] { code.ResolveJump(code.Here() + 1); }), "unknown jump type");
   EXPECT_EQ(HexOf(code.Image()), "50 A1 00 03");
 }
 
 TEST(Jumps, ConditionCodesOutsideTheTablesAreRefused) {
-  test::TestContext tc;
-  EXPECT_THROW(tc->Code->EmitJumpTo(7, 0x100), std::out_of_range);
-  EXPECT_THROW(tc->Code->EmitForwardJump(7), std::out_of_range);
-  EXPECT_EQ(tc->Code->Here(), 0x100);
+  test::CodeParts tc;
+  EXPECT_THROW(tc.code.EmitJumpTo(7, 0x100), std::out_of_range);
+  EXPECT_THROW(tc.code.EmitForwardJump(7), std::out_of_range);
+  EXPECT_EQ(tc.code.Here(), 0x100);
 }
 
 TEST(Jumps, NearJumpIndexFindsTheConditionOfANearOpcode) {
-  test::TestContext tc;
+  test::CodeParts tc;
   const std::pair<uint8_t, uint8_t> cases[] = {{0xE9, 0}, {0x84, 1}, {0x8C, 2}, {0x85, 3},
                                                {0x8F, 4}, {0x8D, 5}, {0x8E, 6}};
-  for (auto [op, condition] : cases) EXPECT_EQ(NearJumpIndex(*tc, op), condition) << int(op);
-  EXPECT_EQ(CompileErrorOf([&] { NearJumpIndex(*tc, 0x74); }), "unknown jump type");
+  for (auto [op, condition] : cases) EXPECT_EQ(NearJumpIndex(tc.report, op), condition) << int(op);
+  EXPECT_EQ(CompileErrorOf([&] { NearJumpIndex(tc.report, 0x74); }), "unknown jump type");
 }
 
 TEST(Jumps, InvertConditionSwapsThePairs) {

@@ -3,6 +3,7 @@
 #include "codegen/byte_sequences.h"
 #include "codegen/code_buffer.h"
 #include "codegen/disassembly.h"
+#include "codegen/code_parts.h"
 #include "support/test_support.h"
 #include "symbols/symbol_table.h"
 
@@ -16,8 +17,8 @@ using test::HexOf;
 using test::Texts;
 
 // A routine as the library loader defines it, with its code elsewhere.
-Symbol* DefineRoutine(Context& ctx, const char* name, const std::vector<uint8_t>& body, uint16_t paramSize) {
-  Symbol* s = ctx.Symbols->Define(name, 28, 1, kLibraryRoutine);
+Symbol* DefineRoutine(SymbolTable& symbols, const char* name, const std::vector<uint8_t>& body, uint16_t paramSize) {
+  Symbol* s = symbols.Define(name, SymbolKind::Sub, 1, kLibraryRoutine);
   s->ParamSize = paramSize;
   s->CodeBytes = body.data();
   s->Address = static_cast<uint16_t>(body.size());
@@ -26,11 +27,11 @@ Symbol* DefineRoutine(Context& ctx, const char* name, const std::vector<uint8_t>
 
 class LibraryCallTest : public ::testing::Test {
  protected:
-  test::TestContext tc;
-  CodeBuffer& code() { return *tc->Code; }
+  test::CodeParts tc;
+  CodeBuffer& code() { return tc.code; }
 
   Symbol* Routine(const char* name, const std::vector<uint8_t>& body, uint16_t paramSize) {
-    return DefineRoutine(*tc, name, body, paramSize);
+    return DefineRoutine(tc.symbols, name, body, paramSize);
   }
 
   // A call as an operand emits it: E8 with a zero displacement, recorded.
@@ -67,9 +68,9 @@ TEST(LibraryCalls, CopyIsWrappedInTheFrameOfItsParameters) {
   };
   const std::vector<uint8_t> body = Hex("8B 46 00 03 46 02");  // mov ax,[bp]; add ax,[bp+2]
   for (const auto& c : cases) {
-    test::TestContext fresh;
-    CodeBuffer& buffer = *fresh->Code;
-    Symbol* routine = DefineRoutine(*fresh, "add", body, c.paramSize);
+    test::CodeParts fresh;
+    CodeBuffer& buffer = fresh.code;
+    Symbol* routine = DefineRoutine(fresh.symbols, "add", body, c.paramSize);
 
     buffer.EmitHex(seq::CallPlaceholder);
     buffer.AddLibraryCall(routine, routine->Address);

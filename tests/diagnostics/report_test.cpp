@@ -2,10 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include <sstream>
 
 namespace q7 {
 namespace {
+
+// A position set by hand, standing in for the scanner's source stack.
+class FixedPosition final : public PositionProvider {
+ public:
+  std::optional<SourcePosition> where;
+  std::optional<SourcePosition> Position() const override { return where; }
+};
+
+struct ReporterParts {
+  std::ostringstream out;
+  FixedPosition position;
+  Reporter report{out, position};
+};
 
 // The report of the error that f stops with, as the driver prints it.
 template <class F>
@@ -33,37 +46,33 @@ TEST(FormatReport, WritesTheLineEndMarkerAndPosition) {
   for (const auto& [report, expected] : cases) EXPECT_EQ(report, expected);
 }
 
-TEST(Fatal, TakesThePositionOfTheGivenSource) {
-  test::TestContext t;
-  EXPECT_EQ(ReportOf([&] { Fatal(*t, "can'nt open text"); }), "\n**ERROR**can'nt open text\n");
+TEST(Fatal, TakesThePositionThatTheProviderGives) {
+  ReporterParts r;
+  EXPECT_EQ(ReportOf([&] { Fatal(r.report, "can'nt open text"); }), "\n**ERROR**can'nt open text\n");
 
-  SourceFile far;
-  far.Name = "big.q7";
-  far.Line = 40000;
-  far.Column = 33000;
-  EXPECT_EQ(ReportOf([&] { FatalAt(&far, "syntax error"); }),
+  r.position.where = SourcePosition{"big.q7", 40000, 33000};
+  EXPECT_EQ(ReportOf([&] { Fatal(r.report, "syntax error"); }),
             "\n**ERROR** (big.q7) syntax error in line 40000 column 33000.\n");
+  EXPECT_EQ(ReportOf([&] { FatalWithoutPosition("file not open"); }), "\n**ERROR**file not open\n");
 }
 
 TEST(Fatal, CutsTheMessageTo255Characters) {
-  test::TestContext t;
+  ReporterParts r;
   const std::string name(300, 'x');
-  EXPECT_EQ(ReportOf([&] { Fatal(*t, "unknown identifier " + name); }),
+  EXPECT_EQ(ReportOf([&] { Fatal(r.report, "unknown identifier " + name); }),
             "\n**ERROR**unknown identifier " + name.substr(0, 255 - 19) + "\n");
 }
 
 TEST(Warn, PrintsAtOnceAndAnErrorFollowsOnItsOwnLine) {
-  test::TestContext t;
-  test::ScratchDir dir;
-  const std::string path = dir.Write("prog.q7", "p;\r\nq").string();
-  OpenSource(*t, path);
-  Warn(*t, "undefined identifier p");
-  const std::string warning = "\n*WARNING* (" + path + ") undefined identifier p in line 1 column 0.\n";
-  EXPECT_EQ(t.out.str(), warning);
-  for (int i = 0; i < 4; ++i) NextChar(*t);
+  ReporterParts r;
+  r.position.where = SourcePosition{"prog.q7", 1, 0};
+  Warn(r.report, "undefined identifier p");
+  const std::string warning = "\n*WARNING* (prog.q7) undefined identifier p in line 1 column 0.\n";
+  EXPECT_EQ(r.out.str(), warning);
+  r.position.where = SourcePosition{"prog.q7", 2, 2};
   // The driver prints the error after the warnings already written.
-  EXPECT_EQ(t.out.str() + ReportOf([&] { Fatal(*t, "syntax error"); }),
-            warning + "\n**ERROR** (" + path + ") syntax error in line 2 column 2.\n");
+  EXPECT_EQ(r.out.str() + ReportOf([&] { Fatal(r.report, "syntax error"); }),
+            warning + "\n**ERROR** (prog.q7) syntax error in line 2 column 2.\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "driver/compilation.h"
 #include "driver/memory_report.h"
+#include "support/test_context.h"
 #include "support/test_support.h"
 
 namespace q7 {

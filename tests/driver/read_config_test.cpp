@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/read_config.h"
+#include "support/test_context.h"
 #include "support/test_support.h"
 
 namespace q7 {

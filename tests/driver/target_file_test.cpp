@@ -13,22 +13,22 @@ namespace fs = std::filesystem;
 
 TEST(WriteTarget, WritesTheImageAndNothingElse) {
   test::ScratchDir dir;
-  test::TestContext t;
   dir.Write("prog.q7", "src");
   dir.Write("prog.COM", "stale");
-  WriteTarget(*t, (dir.path() / "prog.COM").string(), (dir.path() / "prog.q7").string());
+  WriteTarget({0xCD, 0x20}, (dir.path() / "prog.COM").string(), (dir.path() / "prog.q7").string());
   EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.COM", "prog.q7"}));
-  // A fresh code buffer holds no bytes yet.
+  EXPECT_EQ(test::ReadWhole(dir.path() / "prog.COM"), "\xCD\x20");
+  // An empty image is an empty file.
+  WriteTarget({}, (dir.path() / "prog.COM").string(), (dir.path() / "prog.q7").string());
   EXPECT_EQ(fs::file_size(dir.path() / "prog.COM"), 0u);
 }
 
 TEST(WriteTarget, AnUnwritableTargetIsAnErrorWithoutPosition) {
   test::ScratchDir dir;
-  test::TestContext t;
   dir.Write("prog.q7", "src");
   std::string target = (dir.path() / "missing" / "prog.COM").string();
   try {
-    WriteTarget(*t, target, (dir.path() / "prog.q7").string());
+    WriteTarget({0xC3}, target, (dir.path() / "prog.q7").string());
     FAIL() << "no error";
   } catch (const CompileError& e) {
     EXPECT_EQ(e.Report(), "\n**ERROR**cannot write target " + target + "\n");
@@ -38,10 +38,9 @@ TEST(WriteTarget, AnUnwritableTargetIsAnErrorWithoutPosition) {
 
 TEST(WriteTarget, NeverReplacesTheSource) {
   test::ScratchDir dir;
-  test::TestContext t;
   fs::path source = dir.Write("prog.COM", "source text");
   // The same file under another case, as DOS would see it.
-  EXPECT_THROW(WriteTarget(*t, (dir.path() / "PROG.com").string(), source.string()), CompileError);
+  EXPECT_THROW(WriteTarget({0xC3}, (dir.path() / "PROG.com").string(), source.string()), CompileError);
   EXPECT_EQ(test::ReadWhole(source), "source text");
 }
 

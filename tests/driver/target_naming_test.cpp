@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/target_naming.h"
-#include "statements/statement_state.h"
+#include "parser/statements/statement_state.h"
 
 namespace q7 {
 namespace {
@@ -24,8 +24,8 @@ TEST_P(TargetNaming, FormsSourceAndTarget) {
   const NamingCase& c = GetParam();
   FileNames names = NameFiles(c.first, c.second);
   EXPECT_EQ(names.Source, c.source);
-  EXPECT_EQ(names.Target(kTargetModule), c.module);
-  EXPECT_EQ(names.Target(kTargetLibrary), c.library);
+  EXPECT_EQ(names.Target(TargetKind::Module), c.module);
+  EXPECT_EQ(names.Target(TargetKind::Library), c.library);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,7 +92,7 @@ TEST(Directives, EarlierDirectivesOfAFailingListStayInForce) {
 }
 
 TEST(SetToggle, SwitchesOnOffOrInverts) {
-  test::TestContext t;
+  test::ScannerParts t;
   bool option = false;
   SetToggle(*t, option, '+');
   EXPECT_TRUE(option);
@@ -107,7 +107,7 @@ TEST(SetToggle, SwitchesOnOffOrInverts) {
 }
 
 TEST(DirectiveNumber, TakesSixteenBitDecimalText) {
-  test::TestContext t;
+  test::ScannerParts t;
   EXPECT_EQ(DirectiveNumber(*t, "0"), 0);
   EXPECT_EQ(DirectiveNumber(*t, "4464"), 4464);
   EXPECT_EQ(DirectiveNumber(*t, "65535"), 65535);

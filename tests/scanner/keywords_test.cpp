@@ -15,17 +15,15 @@ TEST(KeywordHash, MatchesTheWorkedValues) {
 }
 
 TEST(LookupKeyword, FindsEveryKeywordInItsOwnTableOnly) {
-  test::TestContext t;
+  test::ScannerParts t;
   for (uint8_t i = 1; i <= kKeywordCount; ++i) {
     SCOPED_TRACE(std::string(LowerKeywords[i]));
     t->options.U = true;
     EXPECT_EQ(LookupKeyword(*t, UpperKeywords[i]), i);
-    EXPECT_EQ(t->CurrentHandler, i);
     EXPECT_EQ(LookupKeyword(*t, LowerKeywords[i]), 0);
     EXPECT_EQ(ActiveKeyword(*t, i), UpperKeywords[i]);
     t->options.U = false;
     EXPECT_EQ(LookupKeyword(*t, LowerKeywords[i]), i);
-    EXPECT_EQ(t->CurrentHandler, i);
     EXPECT_EQ(LookupKeyword(*t, UpperKeywords[i]), 0);
     EXPECT_EQ(ActiveKeyword(*t, i), LowerKeywords[i]);
   }
@@ -34,26 +32,24 @@ TEST(LookupKeyword, FindsEveryKeywordInItsOwnTableOnly) {
   EXPECT_EQ(ActiveKeyword(*t, 37), "");
 }
 
-TEST(LookupKeyword, SelectsTheHandlerOfTheSlotForOtherStrings) {
+TEST(LookupKeyword, RejectsOtherStringsAlsoInTheSlotOfAKeyword) {
   struct Case {
     bool upper;
     std::string text;
-    uint8_t handler;
   };
   const std::vector<Case> cases = {
-      {false, "sab", kwSub},  // shares the slot of "sub"
-      {true, "SAB", kwSub},
-      {false, "zz", 0},  // an empty slot
-      {true, "ZZ", 0},
-      {false, "", kwRecur},  // hashes to slot 0, where "recur" lives
-      {true, ":=", 0},
+      {false, "sab"},  // shares the slot of "sub"
+      {true, "SAB"},
+      {false, "zz"},  // an empty slot
+      {true, "ZZ"},
+      {false, ""},  // hashes to slot 0, where "recur" lives
+      {true, ":="},
   };
-  test::TestContext t;
+  test::ScannerParts t;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     t->options.U = c.upper;
     EXPECT_EQ(LookupKeyword(*t, c.text), 0);
-    EXPECT_EQ(t->CurrentHandler, c.handler);
   }
 }
 

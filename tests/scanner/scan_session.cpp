@@ -14,7 +14,7 @@ std::string ScanSession::WriteBeside(const std::string& name, const std::string&
   return dir_.Write(name, text).string();
 }
 
-void ScanSession::EnterSubroutine() { ctx().stmt.CurrentSub = ctx().Symbols->Define("p", kwSub, 0, 2); }
+void ScanSession::EnterSubroutine() { ctx().InsideSubroutine = true; }
 
 std::vector<std::string> ScanSession::ScanAll() {
   std::vector<std::string> tokens;

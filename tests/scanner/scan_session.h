@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "diagnostics/report.h"
+#include "scanner/scanner_parts.h"
 #include "support/test_support.h"
 
 namespace q7::test {
 
-// A started context reading one source text from a scratch file.
+// A scanner reading one source text from a scratch file.
 class ScanSession {
  public:
   explicit ScanSession(const std::string& text);
 
-  Context& ctx() { return *context_; }
+  Scanner& ctx() { return *parts_; }
   const std::string& path() const { return path_; }
 
   // Writes another file into the same scratch folder; returns its path.
@@ -28,7 +29,7 @@ class ScanSession {
   std::string ScanUntilError();
 
  private:
-  TestContext context_;
+  ScannerParts parts_;
   ScratchDir dir_;
   std::string path_;
 };

@@ -167,7 +167,7 @@ TEST(NextToken, KeepsTheCarriageReturnOfAStringCutByALineFeed) {
 
 TEST(NextToken, LeavesThePositionBehindTheToken) {
   ScanSession s("ab\r\ncd");
-  const SourceFile& source = *s.ctx().CurrentSource;
+  const SourceFile& source = *s.ctx().Sources.Top();
   NextToken(s.ctx());
   EXPECT_EQ(source.Line, 1);
   EXPECT_EQ(source.Column, 2);  // the CR
@@ -188,13 +188,13 @@ TEST(NextToken, ReturnsAnUngotTokenOnceUnchanged) {
   UngetToken(s.ctx());
   NextToken(s.ctx());
   EXPECT_EQ(test::Describe(s.ctx().token), "id:a");
-  EXPECT_EQ(s.ctx().CurrentSource->Column, 1);
+  EXPECT_EQ(s.ctx().Sources.Top()->Column, 1);
   NextToken(s.ctx());
   EXPECT_EQ(test::Describe(s.ctx().token), "id:b");
 }
 
 TEST(DigitValue, AcceptsOnlyUpperCaseDigits) {
-  test::TestContext t;
+  test::ScannerParts t;
   const std::vector<std::pair<char, int>> digits = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}};
   for (auto [c, value] : digits) EXPECT_EQ(DigitValue(*t, c), value) << c;
   for (char c : {'G', 'a', 'f', '/', ':', '@'}) {

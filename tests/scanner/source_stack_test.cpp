@@ -16,10 +16,10 @@ struct CharAt {
   uint16_t column;
 };
 
-std::vector<CharAt> ReadAll(Context& ctx, std::size_t count) {
+std::vector<CharAt> ReadAll(Scanner& ctx, std::size_t count) {
   std::vector<CharAt> seen;
   for (std::size_t i = 0; i < count; ++i) {
-    const SourceFile& source = *ctx.CurrentSource;
+    const SourceFile& source = *ctx.Sources.Top();
     seen.push_back({source.LookAhead, source.Line, source.Column});
     NextChar(ctx);
   }
@@ -55,7 +55,7 @@ TEST(NextChar, StopsAtAnEndOfFileByte) {
 
 TEST(NextChar, DeliversTheEndAtOnceForAnEmptyFile) {
   ScanSession s("");
-  EXPECT_EQ(s.ctx().CurrentSource->LookAhead, EndOfInput);
+  EXPECT_EQ(s.ctx().Sources.Top()->LookAhead, EndOfInput);
   NextToken(s.ctx());
   EXPECT_EQ(s.ctx().token.Class, tkEnd);
 }
@@ -70,19 +70,19 @@ TEST(NextChar, FailsWhenTheLastCharacterIsConsumedInsideASubroutine) {
   closed.EnterSubroutine();
   NextToken(closed.ctx());
   EXPECT_EQ(test::Describe(closed.ctx().token), "kw27:RET");
-  closed.ctx().stmt.CurrentSub = nullptr;
+  closed.ctx().InsideSubroutine = false;
   EXPECT_EQ(closed.ScanAll(), std::vector<std::string>{});
 }
 
 TEST(OpenSource, KeepsTheNameAsGivenAndReportsAFailureAtTheIncluder) {
-  test::TestContext t;
+  test::ScannerParts t;
   test::ScratchDir dir;
   const std::string missing = (dir.path() / "missing.q7").string();
   EXPECT_EQ(test::ErrorFrom([&] { OpenSource(*t, missing); }), "can'nt open text");  // no position for the main file
 
   const std::string main = dir.Write("main.q7", "use x").string();
   OpenSource(*t, main);
-  EXPECT_EQ(t->CurrentSource->Name, main);
+  EXPECT_EQ(t->Sources.Top()->Name, main);
   NextToken(*t);
   try {
     OpenSource(*t, missing);
@@ -102,8 +102,8 @@ TEST(CloseSource, ResumesTheIncluderWhereItStopped) {
   NextToken(s.ctx());
   EXPECT_EQ(test::Describe(s.ctx().token), "id:b1");
   CloseSource(s.ctx());
-  EXPECT_EQ(s.ctx().CurrentSource->Name, s.path());
-  EXPECT_EQ(s.ctx().CurrentSource->Column, 2);
+  EXPECT_EQ(s.ctx().Sources.Top()->Name, s.path());
+  EXPECT_EQ(s.ctx().Sources.Top()->Column, 2);
   // The includer's pending unget is still there: the current token stays.
   NextToken(s.ctx());
   EXPECT_EQ(test::Describe(s.ctx().token), "id:b1");
@@ -111,12 +111,12 @@ TEST(CloseSource, ResumesTheIncluderWhereItStopped) {
 }
 
 TEST(CloseSource, FailsWithoutPositionOnAnEmptyStack) {
-  test::TestContext t;
+  test::ScannerParts t;
   EXPECT_EQ(test::ErrorFrom([&] { CloseSource(*t); }), "file not open");
 }
 
 TEST(CaseFold, RaisesOnlyAsciiLettersUnderOptionC) {
-  test::TestContext t;
+  test::ScannerParts t;
   EXPECT_EQ(CaseFold(*t, 'q'), 'q');
   t->options.C = true;
   EXPECT_EQ(CaseFold(*t, 'q'), 'Q');

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "statements/compile_source.h"
+#include "parser/compile_source.h"
+#include "support/test_context.h"
 #include "support/test_support.h"
 
 namespace q7::test {
@@ -42,9 +43,8 @@ CompileResult CompileText(const std::string& source, const std::string& name,
   {
     WorkingDirectory here(dir.path());
     try {
-      CompileSourceFile(*t, name);
-      result.image = t->Code->Image();
-      result.targetKind = t->stmt.TargetKind;
+      CompiledImage compiled = CompileProgram(*t, name, result.targetKind);
+      result.image = std::move(compiled.Bytes);
     } catch (const CompileError& e) {
       result.error = e;
     }

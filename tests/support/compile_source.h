@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnostics/report.h"
+#include "parser/target_kind.h"
 
 namespace q7::test {
 
@@ -13,7 +14,7 @@ struct CompileResult {
   std::vector<uint8_t> image;  // the code from 100h, empty on error
   std::optional<CompileError> error;
   std::string warnings;  // what Warn printed
-  uint8_t targetKind = 0;
+  TargetKind targetKind = TargetKind::Module;
 
   bool ok() const { return !error.has_value(); }
   // The bytes of the image from address `from` (100h-based) on, `count` of them.

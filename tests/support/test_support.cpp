@@ -6,11 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "diagnostics/report.h"
 
 namespace q7::test {
-
-TestContext::TestContext() : ctx(std::make_unique<Context>(out)) { StartUp(*ctx); }
 
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "q7test-XXXXXX").string();
@@ -28,15 +25,6 @@ std::filesystem::path ScratchDir::Write(const std::string& name, const std::stri
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
   return p;
-}
-
-std::string CompileErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const CompileError& e) {
-    return e.Message();
-  }
-  return "(no error)";
 }
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {

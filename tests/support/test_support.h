@@ -8,18 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/context.h"
+#include "diagnostics/report.h"
 
 namespace q7::test {
-
-// A started compilation context whose warnings go to a string.
-struct TestContext {
-  TestContext();
-  std::ostringstream out;
-  std::unique_ptr<Context> ctx;
-  Context& operator*() { return *ctx; }
-  Context* operator->() { return ctx.get(); }
-};
 
 // A fresh scratch folder, removed at destruction.
 class ScratchDir {
@@ -34,7 +25,14 @@ class ScratchDir {
 };
 
 // The message of the CompileError that the action throws, or "(no error)".
-std::string CompileErrorOf(const std::function<void()>& action);
+inline std::string CompileErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CompileError& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
 
 // Every file and folder below the folder, relative to it, "/" between parts.
 std::set<std::string> FilesIn(const std::filesystem::path& folder);

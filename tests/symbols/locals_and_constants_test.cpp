@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "symbols/symbol_parts.h"
 
 namespace q7 {
 namespace {
@@ -15,54 +15,44 @@ Token TokenOf(TokenClass cls, std::string text, uint16_t number = 0) {
   return t;
 }
 
-TEST(Constants, CompilerNamesTheVersionString) {
-  test::TestContext tc;
-  Token t = TokenOf(tkIdent, "compiler");
-  ExpandConstant(*tc, t);
-  EXPECT_EQ(t.Text, "Q7 v.0.1.5");
-  EXPECT_EQ(t.Class, tkString);
-  EXPECT_EQ(t.KeywordIndex, 33);
-  EXPECT_EQ(t.Number, 0);
-}
-
 TEST(Constants, NewestDefinitionWins) {
-  test::TestContext tc;
-  AddConstant(*tc, "size", TokenOf(tkNumber, "10", 10));
-  AddConstant(*tc, "size", TokenOf(tkNumber, "20", 20));
-  AddConstant(*tc, "compiler", TokenOf(tkString, "mine"));
+  test::SymbolParts tc;
+  tc.constants.Add("size", TokenOf(tkNumber, "10", 10));
+  tc.constants.Add("size", TokenOf(tkNumber, "20", 20));
+  tc.constants.Add("compiler", TokenOf(tkString, "mine"));
   Token size = TokenOf(tkIdent, "size");
-  ExpandConstant(*tc, size);
+  tc.constants.Expand(size);
   EXPECT_EQ(size.Number, 20);
   EXPECT_EQ(size.Class, tkNumber);
   Token compiler = TokenOf(tkIdent, "compiler");
-  ExpandConstant(*tc, compiler);
+  tc.constants.Expand(compiler);
   EXPECT_EQ(compiler.Text, "mine");
 }
 
 TEST(Constants, ExpansionHappensOnce) {
-  test::TestContext tc;
-  AddConstant(*tc, "a", TokenOf(tkNumber, "1", 1));
-  AddConstant(*tc, "b", TokenOf(tkIdent, "a"));
+  test::SymbolParts tc;
+  tc.constants.Add("a", TokenOf(tkNumber, "1", 1));
+  tc.constants.Add("b", TokenOf(tkIdent, "a"));
   Token t = TokenOf(tkIdent, "b");
-  ExpandConstant(*tc, t);
+  tc.constants.Expand(t);
   EXPECT_EQ(t.Text, "a");
   EXPECT_EQ(t.Class, tkIdent);
 }
 
 TEST(Constants, OtherTokensStayUnchanged) {
-  test::TestContext tc;
+  test::SymbolParts tc;
   Token t = TokenOf(tkIdent, "Compiler", 7);
-  ExpandConstant(*tc, t);
+  tc.constants.Expand(t);
   EXPECT_EQ(t.Text, "Compiler");
   EXPECT_EQ(t.Class, tkIdent);
   EXPECT_EQ(t.Number, 7);
 }
 
 TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
-  test::TestContext tc;
-  LocalList& locals = *tc->Locals;
-  Symbol* first = locals.Add("a", 0, 0, kPublic);
-  Symbol* second = locals.Add("a", 0, 2, kPublic);
+  test::SymbolParts tc;
+  LocalList& locals = tc.locals;
+  Symbol* first = locals.Add("a", SymbolKind::Parameter, 0, kPublic);
+  Symbol* second = locals.Add("a", SymbolKind::Parameter, 2, kPublic);
   EXPECT_EQ(locals.Find("a"), second);
   EXPECT_EQ(second->Chain.get(), first);
   EXPECT_EQ(second->Value, 2);
@@ -72,21 +62,21 @@ TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
 }
 
 TEST(LocalList, FindIgnoresVisibility) {
-  test::TestContext tc;
-  Symbol* hidden = tc->Locals->Add("p", 0, 0, kHidden);
-  EXPECT_EQ(tc->Locals->Find("p"), hidden);
+  test::SymbolParts tc;
+  Symbol* hidden = tc.locals.Add("p", SymbolKind::Parameter, 0, kHidden);
+  EXPECT_EQ(tc.locals.Find("p"), hidden);
 }
 
 TEST(LocalList, ClearEmptiesAndReleases) {
-  test::TestContext tc;
-  LocalList& locals = *tc->Locals;
+  test::SymbolParts tc;
+  LocalList& locals = tc.locals;
   locals.Clear();  // on an empty list
-  const std::size_t before = tc->Heap.InUse();
-  for (int i = 0; i < 200000; ++i) locals.Add("p", 0, static_cast<uint16_t>(i), kPublic);
+  const std::size_t before = tc.heap.InUse();
+  for (int i = 0; i < 200000; ++i) locals.Add("p", SymbolKind::Parameter, static_cast<uint16_t>(i), kPublic);
   locals.Clear();
   EXPECT_EQ(locals.First, nullptr);
   EXPECT_EQ(locals.Find("p"), nullptr);
-  EXPECT_EQ(tc->Heap.InUse(), before);
+  EXPECT_EQ(tc.heap.InUse(), before);
 }
 
 }  // namespace

@@ -7,21 +7,24 @@
 
 #include "diagnostics/report.h"
 #include "support/test_support.h"
+#include "symbols/symbol_parts.h"
 
 namespace q7 {
 namespace {
 
 using test::CompileErrorOf;
 
-constexpr uint8_t kSub = 28;
-constexpr uint8_t kVar = 33;
+constexpr SymbolKind kSub = SymbolKind::Sub;
+constexpr SymbolKind kVar = SymbolKind::Var;
 
 class SymbolTableTest : public ::testing::Test {
  protected:
-  test::TestContext tc;
-  SymbolTable& symbols() { return *tc->Symbols; }
-  void CompilingLibrary() { tc->stmt.DefaultVisibility = kPrivate; }
-  void CompilingModule() { tc->stmt.DefaultVisibility = kPublic; }
+  test::SymbolParts tc;
+  SymbolVisibility mode = kPublic;  // the default visibility of the source being compiled
+  SymbolTable& symbols() { return tc.symbols; }
+  Symbol* Lookup(std::string_view name) { return tc.symbols.Lookup(name, mode); }
+  void CompilingLibrary() { mode = kPrivate; }
+  void CompilingModule() { mode = kPublic; }
 };
 
 TEST(HashName, LastCharacterAndLength) {
@@ -57,23 +60,23 @@ TEST_F(SymbolTableTest, LibraryRoutineIsPublicAndCarriesCode) {
 TEST_F(SymbolTableTest, LaterDefinitionShadowsTheEarlier) {
   Symbol* first = symbols().Define("x", kVar, 1, kPublic);
   Symbol* second = symbols().Define("x", kSub, 1, kPublic);
-  EXPECT_EQ(symbols().Lookup("x"), second);
+  EXPECT_EQ(Lookup("x"), second);
   EXPECT_EQ(second->Chain.get(), first);
 }
 
 TEST_F(SymbolTableTest, NamesAreComparedExactly) {
   Symbol* lower = symbols().Define("main", kSub, 1, kPublic);
-  EXPECT_EQ(symbols().Lookup("Main"), nullptr);
+  EXPECT_EQ(Lookup("Main"), nullptr);
   Symbol* upper = symbols().Define("Main", kSub, 1, kPublic);
-  EXPECT_EQ(symbols().Lookup("main"), lower);
-  EXPECT_EQ(symbols().Lookup("Main"), upper);
-  EXPECT_EQ(symbols().Lookup("xain"), nullptr);  // same bucket, other name
+  EXPECT_EQ(Lookup("main"), lower);
+  EXPECT_EQ(Lookup("Main"), upper);
+  EXPECT_EQ(Lookup("xain"), nullptr);  // same bucket, other name
 }
 
 TEST_F(SymbolTableTest, VisibilityInBothModes) {
   struct Case {
-    uint8_t visibility;
-    uint8_t mode;
+    SymbolVisibility visibility;
+    SymbolVisibility mode;
     bool found;
   };
   const Case cases[] = {
@@ -82,10 +85,9 @@ TEST_F(SymbolTableTest, VisibilityInBothModes) {
       {kLibraryRoutine, kPrivate, true}, {kLibraryRoutine, kPublic, true},
   };
   for (const auto& c : cases) {
-    test::TestContext fresh;
-    Symbol* s = fresh->Symbols->Define("p", kSub, 1, c.visibility);
-    fresh->stmt.DefaultVisibility = c.mode;
-    EXPECT_EQ(fresh->Symbols->Lookup("p"), c.found ? s : nullptr)
+    test::SymbolParts fresh;
+    Symbol* s = fresh.symbols.Define("p", kSub, 1, c.visibility);
+    EXPECT_EQ(fresh.symbols.Lookup("p", c.mode), c.found ? s : nullptr)
         << "visibility " << int(c.visibility) << " mode " << int(c.mode);
   }
 }
@@ -94,9 +96,9 @@ TEST_F(SymbolTableTest, InvisibleShadowLetsTheOlderSymbolThrough) {
   Symbol* global = symbols().Define("p", kSub, 1, kPublic);
   CompilingLibrary();
   Symbol* priv = symbols().Define("p", kSub, 1, kPrivate);
-  EXPECT_EQ(symbols().Lookup("p"), priv);
+  EXPECT_EQ(Lookup("p"), priv);
   CompilingModule();
-  EXPECT_EQ(symbols().Lookup("p"), global);
+  EXPECT_EQ(Lookup("p"), global);
 }
 
 TEST_F(SymbolTableTest, ResetHidesPrivateNamesForGood) {
@@ -107,10 +109,10 @@ TEST_F(SymbolTableTest, ResetHidesPrivateNamesForGood) {
   symbols().ResetLibraryVisibility();
   EXPECT_TRUE(symbols().TouchedBuckets.none());
   EXPECT_EQ(priv->Visibility, kHidden);
-  EXPECT_EQ(symbols().Lookup("helper"), nullptr);
+  EXPECT_EQ(Lookup("helper"), nullptr);
   CompilingModule();
-  EXPECT_EQ(symbols().Lookup("helper"), nullptr);
-  EXPECT_EQ(symbols().Lookup("export"), pub);
+  EXPECT_EQ(Lookup("helper"), nullptr);
+  EXPECT_EQ(Lookup("export"), pub);
   // Still in its chain with its address, for the calls compiled before.
   EXPECT_EQ(symbols().Buckets[HashName("helper")].get(), priv);
   EXPECT_EQ(priv->Address, 0x123);
@@ -142,36 +144,36 @@ TEST_F(SymbolTableTest, ClearDestroysOnlyTheTouchedBuckets) {
   symbols().Define("ab", kSub, 1, kPublic);
   symbols().Clear();
   EXPECT_EQ(symbols().Buckets[HashName("ab")], nullptr);
-  EXPECT_EQ(symbols().Lookup("a"), kept);
+  EXPECT_EQ(Lookup("a"), kept);
   EXPECT_TRUE(symbols().TouchedBuckets.none());
 }
 
 TEST_F(SymbolTableTest, DestroyReleasesEverySymbol) {
-  const std::size_t before = tc->Heap.InUse();
+  const std::size_t before = tc.heap.InUse();
   {
-    SymbolTable table(*tc);
+    SymbolTable table(tc.heap, tc.report);
     table.Define("first", kSub, 1, kPublic);
     table.ResetLibraryVisibility();  // its bucket is no longer marked
     table.Define("second", kVar, 1, kPublic);
-    EXPECT_GT(tc->Heap.InUse(), before);
+    EXPECT_GT(tc.heap.InUse(), before);
   }
-  EXPECT_EQ(tc->Heap.InUse(), before);
+  EXPECT_EQ(tc.heap.InUse(), before);
 }
 
 TEST_F(SymbolTableTest, LongChainsAreReleasedWithoutRecursion) {
-  const std::size_t before = tc->Heap.InUse();
+  const std::size_t before = tc.heap.InUse();
   {
-    SymbolTable table(*tc);
+    SymbolTable table(tc.heap, tc.report);
     for (int i = 0; i < 200000; ++i) table.Define("x", kVar, 1, kPublic);
   }
-  EXPECT_EQ(tc->Heap.InUse(), before);
+  EXPECT_EQ(tc.heap.InUse(), before);
 }
 
 TEST_F(SymbolTableTest, OverlongNamesAreFoundAsTheyWereStored) {
   const std::string name(300, 'n');
   Symbol* s = symbols().Define(name, kVar, 1, kPublic);
   EXPECT_EQ(s->Ident.str().size(), 255u);
-  EXPECT_EQ(symbols().Lookup(name), s);
+  EXPECT_EQ(Lookup(name), s);
 }
 
 }  // namespace

@@ -5,20 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "libraries/library_layout.h"
+
 namespace q7lib {
 
-// The fixed layout of a .LIB file: the magic, then the file offset of the
-// last name record (0 when the library has no routine).
-inline constexpr char kMagic[] = "lib7q";
-inline constexpr std::size_t kMagicSize = 5;
-inline constexpr std::size_t kChainHeadOffset = 5;
-inline constexpr std::size_t kHeaderSize = 7;
-// link word, marker byte, priority, parameter bytes; the name follows.
-inline constexpr std::size_t kRecordHeaderSize = 5;
-inline constexpr uint8_t kRecordMarker = 0x1B;
-// The image is loaded at 100h and addressed with 16 bits.
-inline constexpr uint16_t kImageBase = 0x100;
-inline constexpr std::size_t kLargestFile = 0xFFFF - kImageBase;
+// The layout is the compiler's own.
+using q7::library_layout::kChainHeadOffset;
+using q7::library_layout::kHeaderSize;
+using q7::library_layout::kImageBase;
+using q7::library_layout::kLargestFile;
+using q7::library_layout::kMagic;
+using q7::library_layout::kMagicSize;
+using q7::library_layout::kRecordHeaderSize;
+using q7::library_layout::kRecordMarker;
 
 // One routine of the library: its name record and the code after it.
 struct NameRecord {

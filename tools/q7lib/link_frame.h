@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "scanner/options.h"
+
 namespace q7lib {
 
 // A library routine carries no entry or exit code of its own: a program that
@@ -19,8 +21,8 @@ struct LinkFrame {
 LinkFrame FrameFor(uint8_t paramBytes);
 
 // The largest code that a call copies in place, without the frame, unless
-// the program sets another limit with {$S n}.
-inline constexpr std::size_t kDefaultInlineLimit = 10;
+// the program sets another limit with {$S n}: the compiler's own default.
+using q7::kDefaultInlineLimit;
 
 // One line on how a call in a program takes in a routine with this frame
 // and code size.

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "parser/target_kind.h"
+
+namespace q7 {
+
+struct Context;
+
+// What a compile produces: the code image and the kind of file it makes.
+struct CompiledImage {
+  std::vector<uint8_t> Bytes;
+  TargetKind Kind = TargetKind::Module;
+};
+
+// Sets the statement compiler's start values.
+void InitStatements(Context& ctx);
+// Compiles the main source. kind receives the main source's target kind
+// also when the compile fails, inside a used source or not.
+CompiledImage CompileProgram(Context& ctx, const std::string& path, TargetKind& kind);
+// Compiles one source file from its first keyword to its end.
+void CompileSourceFile(Context& ctx, const std::string& path);
+void CompileStatements(Context& ctx);
+
+}  // namespace q7

@@ -1,0 +1,81 @@
+#pragma once
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codegen/code_buffer.h"
+#include "diagnostics/report.h"
+#include "libraries/library_loader.h"
+#include "parser/expressions/expression_parser.h"
+#include "parser/expressions/string_pool.h"
+#include "parser/statements/statement_state.h"
+#include "platform/heap_meter.h"
+#include "scanner/options.h"
+#include "scanner/scanner.h"
+#include "scanner/source_stack.h"
+#include "symbols/locals_and_constants.h"
+#include "symbols/symbol_table.h"
+
+namespace q7 {
+
+// Everything one compilation owns. No compiler state lives outside it, so a
+// process can run any number of compilations one after another. The layers
+// below the parser get narrow handles to parts of it, never the whole.
+struct Context {
+  explicit Context(std::ostream& out);
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  std::ostream* Out;  // where warnings are printed
+  HeapMeter Heap;     // declared first: every counted object refers to it
+  Options options;
+
+  // Source reader and scanner; the source stack tells every report its position.
+  SourceStack Sources;
+  Reporter Report{*Out, Sources};
+  Scanner Scan{Sources, options, Report, Heap};
+
+  // Symbol tables.
+  std::unique_ptr<SymbolTable> Symbols;
+  std::unique_ptr<SymbolTable> CompiledFiles;
+  std::unique_ptr<LocalList> Locals;
+  ConstantList Constants{Heap};
+
+  // Code.
+  std::unique_ptr<CodeBuffer> Code;
+
+  // Expressions.
+  std::unique_ptr<ExprParser> Parser;
+  std::vector<StringFixup> PendingStrings;  // oldest first
+
+  // Libraries.
+  LibraryShelf Libraries{Heap, Report};
+
+  // Statements.
+  StatementState stmt;
+
+  // Search paths from the configuration file.
+  std::string ModulePath;
+  std::string LibraryPath;
+};
+
+// Start sequence steps 1 to 7: options, symbol tables with the predefined
+// constant, keyword indexes, code buffer, expression parser, libraries,
+// statement state. The configuration file is read separately.
+void StartUp(Context& ctx);
+
+// The global symbol of the name that the source being compiled sees.
+inline Symbol* LookupGlobal(const Context& ctx, std::string_view name) {
+  return ctx.Symbols->Lookup(name, ctx.stmt.DefaultVisibility);
+}
+
+// The subroutine being compiled; the scanner learns of it too, since a text
+// may not end inside one.
+inline void SetCurrentSub(Context& ctx, Symbol* sub) {
+  ctx.stmt.CurrentSub = sub;
+  ctx.Scan.InsideSubroutine = sub != nullptr;
+}
+
+}  // namespace q7

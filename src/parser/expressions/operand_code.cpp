@@ -1,0 +1,181 @@
+#include "parser/expressions/operand_code.h"
+
+#include <string>
+
+#include "codegen/byte_sequences.h"
+#include "diagnostics/report.h"
+#include "parser/context.h"
+#include "symbols/forward_refs.h"
+#include "codegen/reference_patching.h"
+#include "parser/expressions/string_pool.h"
+#include "parser/statements/library_routines.h"
+
+namespace q7 {
+namespace {
+
+// mov ax, value (xor ax, ax for 0), without the push.
+void EmitSetAX(CodeBuffer& code, uint16_t value) {
+  if (value == 0) {
+    code.EmitHex(seq::ZeroAX);
+  } else {
+    code.EmitByte(op::MovAXImm16);
+    code.EmitWord(value);
+  }
+}
+
+bool IsUndefinedSubroutine(const Symbol& symbol) {
+  return symbol.Kind == SymbolKind::Sub && symbol.HasCode == 0 && symbol.Address == 0;
+}
+
+// mov ax, <address of a subroutine defined later>: the immediate waits for it.
+void EmitLoadPendingAddress(Context& ctx, Symbol& symbol) {
+  CodeBuffer& code = *ctx.Code;
+  code.EmitPushAX();
+  code.EmitByte(op::MovAXImm16);
+  AddAddressRef(symbol, code.Here());
+  code.EmitWord(0);
+}
+
+void EmitForwardCall(Context& ctx, Symbol& symbol) {
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + symbol.Ident.str() + " before its definition");
+  AddForwardRef(symbol, ctx.Code->EmitCallPlaceholder());
+}
+
+void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
+  CodeBuffer& code = *ctx.Code;
+  uint16_t size = routine.Address;
+  // A routine with parameters addresses them in a frame of its own, which
+  // only the linked copy sets up; copied in place it would write into the
+  // caller's frame.
+  if (size > ctx.options.S || routine.ParamSize != 0) {
+    code.EmitCallPlaceholder();
+    code.AddLibraryCall(&routine, size);
+    return;
+  }
+  uint16_t start = code.Here();
+  code.EmitBytes(routine.CodeBytes, size);
+  ResolveBodyAddresses(*ctx.Code, routine, start);
+}
+
+void EmitCall(Context& ctx, Symbol& sub) {
+  const Symbol* current = ctx.stmt.CurrentSub;
+  // A static frame has one return slot; calling itself would overwrite it.
+  if (ctx.stmt.StaticFrames && current && current->Ident.str() == sub.Ident.str())
+    Fatal(ctx.Report, "invalid call (use $V+)");
+  // In a library every routine defined before carries its code by now;
+  // a plain call could only reach the library's own address space.
+  if (InLibraryRoutine(ctx) && sub.Address != 0) {
+    if (&sub == current) RefuseInLibraryRoutine(ctx, "calls itself");
+    RefuseInLibraryRoutine(ctx, "calls " + sub.Ident.str() + " outside the library");
+  }
+  if (sub.Address == 0) {
+    EmitForwardCall(ctx, sub);
+    return;
+  }
+  ctx.Code->EmitCallRel16(sub.Address);
+}
+
+void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
+  Symbol* symbol = ctx.Symbols->Define(text, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
+  Warn(ctx.Report, "undefined identifier " + text);
+  if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
+  else EmitForwardCall(ctx, *symbol);
+}
+
+}  // namespace
+
+void EmitLoadConst(Context& ctx, uint16_t value) {
+  ctx.Code->EmitPushAX();
+  EmitSetAX(*ctx.Code, value);
+}
+
+void EmitLoadGlobal(Context& ctx, uint16_t address) {
+  ctx.Code->EmitPushAX();
+  ctx.Code->EmitByte(op::LoadAXFrom);
+  ctx.Code->EmitWord(address);
+}
+
+// In a library routine the string follows the routine wherever it is
+// copied, so its address is taken relative to the code that loads it.
+void EmitStringLiteral(Context& ctx, const std::string& text) {
+  if (!InLibraryRoutine(ctx)) {
+    EmitLoadConst(ctx, 0xFFFF);
+    AddStringFixup(ctx, ctx.Code->Here(), text);
+    return;
+  }
+  CodeBuffer& code = *ctx.Code;
+  code.EmitPushAX();
+  code.EmitHex(seq::LoadOwnAddress);
+  const uint16_t base = static_cast<uint16_t>(code.Here() - 1);
+  code.EmitByte(op::AddAXImm16);
+  code.EmitWord(0);
+  AddStringFixup(ctx, code.Here(), text, base);
+}
+
+// The access form follows the frame model the subroutine was declared with.
+void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
+  CodeBuffer& code = *ctx.Code;
+  uint16_t d = entry.Value;
+  code.EmitPushAX();
+  if (ctx.stmt.StaticFrames) {
+    if (addressFlag) {
+      EmitSetAX(code, d);
+    } else {
+      code.EmitByte(op::LoadAXFrom);
+      code.EmitWord(d);
+    }
+  } else if (addressFlag) {
+    code.EmitHex(seq::MovAXBP);
+    if (d != 0) {
+      code.EmitByte(op::AddAXImm16);
+      code.EmitWord(d);
+    }
+  } else if (FitsSignedByte(d)) {
+    code.EmitHex(seq::LoadAXBpDisp8);
+    code.EmitByte(static_cast<uint8_t>(d));
+  } else {
+    code.EmitHex(seq::LoadAXBpDisp16);
+    code.EmitWord(d);
+  }
+}
+
+void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
+  if (addressFlag) {
+    // A routine still carrying its own code has no address yet.
+    if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "takes the address of " + symbol.Ident.str());
+    if (symbol.Kind == SymbolKind::Sub && symbol.HasCode) Fatal(ctx.Report, "illegal operation");
+    if (IsUndefinedSubroutine(symbol)) EmitLoadPendingAddress(ctx, symbol);
+    else EmitLoadConst(ctx, symbol.Address);
+  } else if (symbol.Kind == SymbolKind::Sub) {
+    if (symbol.HasCode) EmitRoutineWithCode(ctx, symbol);
+    else EmitCall(ctx, symbol);
+  } else {
+    if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "uses the global " + symbol.Ident.str());
+    EmitLoadGlobal(ctx, symbol.Address);
+  }
+}
+
+void GenerateEntry(Context& ctx, const ExprEntry& entry) {
+  const std::string& text = entry.Text;
+  const bool addressFlag = entry.AddressFlag;
+  switch (entry.Class) {
+    case tkString:
+      if (addressFlag) Fatal(ctx.Report, "illegal operation");
+      EmitStringLiteral(ctx, text);
+      break;
+    case tkIdent:
+      if (const Symbol* param = ctx.Locals->Find(text)) EmitLocalOperand(ctx, *param, addressFlag);
+      else if (Symbol* symbol = LookupGlobal(ctx, text)) EmitSymbolOperand(ctx, *symbol, addressFlag);
+      else EmitUndefinedIdentifier(ctx, text, addressFlag);
+      break;
+    case tkNumber:
+      if (addressFlag) Fatal(ctx.Report, "illegal operation");
+      EmitLoadConst(ctx, entry.Number);
+      break;
+    default:
+      Fatal(ctx.Report, "error in expression");
+  }
+}
+
+}  // namespace q7

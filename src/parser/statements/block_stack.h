@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/heap_meter.h"
+#include "scanner/keyword_list.h"
+
+namespace q7 {
+
+struct Context;
+
+// A pending unconditional jump out of a construct.
+struct ExitLink {
+  uint16_t Pos;  // patch position from EmitForwardJump
+};
+
+// One open control structure.
+struct BlockFrame {
+  BlockFrame(HeapMeter& meter, Keyword kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
+  // The outer frames go one at a time: however deep the nest, no recursion.
+  ~BlockFrame() {
+    while (Outer) Outer = std::move(Outer->Outer);
+  }
+  BlockFrame(const BlockFrame&) = delete;
+  BlockFrame& operator=(const BlockFrame&) = delete;
+  Keyword Kind;  // the keyword that opened the construct or last retagged it
+  uint16_t StartAddr = 0;
+  uint16_t PatchAddr = 0;
+  bool OpenedByWhile = false;  // a do frame that a while retagged
+  bool BodyOpen = false;       // a cycle or for whose do has been compiled
+  std::vector<ExitLink> Exits;  // oldest first; resolved newest first
+  std::vector<ExitLink> Continues;  // a cycle's continue jumps to its LOOP
+  std::unique_ptr<BlockFrame> Outer;
+  HeldBytes held;
+};
+
+void PushBlock(Context& ctx, Keyword kind);
+void PopBlock(Context& ctx);
+BlockFrame* TopBlock(Context& ctx);
+// The innermost frame whose kind is in the set (a bit per kind 0..39).
+BlockFrame* FindBlock(Context& ctx, uint64_t kindSet);
+void AddExitLink(Context& ctx, BlockFrame& frame);
+
+inline constexpr uint64_t KindBit(uint8_t kind) { return uint64_t{1} << kind; }
+
+}  // namespace q7

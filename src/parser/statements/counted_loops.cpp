@@ -1,0 +1,148 @@
+#include "diagnostics/report.h"
+#include "parser/context.h"
+#include "scanner/scanner.h"
+#include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
+#include "parser/statements/token_routines.h"
+
+namespace q7 {
+namespace {
+
+CounterLevel& NewestLevel(Context& ctx) { return ctx.stmt.CounterLevels.back(); }
+
+void PushLevel(Context& ctx) { ctx.stmt.CounterLevels.emplace_back(); }
+void PopLevel(Context& ctx) { ctx.stmt.CounterLevels.pop_back(); }
+
+void ReadCounter(Context& ctx, CounterLevel& level) {
+  ExpectIdentifier(ctx);
+  if (const Symbol* param = ctx.Locals->Find(ctx.Scan.token.Text)) {
+    level.Location = param->Value;
+    level.IsParameter = true;
+  } else if (const Symbol* global = LookupGlobal(ctx, ctx.Scan.token.Text); global && global->Kind == SymbolKind::Var) {
+    level.Location = global->Address;
+    level.IsParameter = false;
+  } else {
+    Fatal(ctx.Report, "identifier of counter expected");
+  }
+}
+
+void ReadNumber(Context& ctx) {
+  NextToken(ctx.Scan);
+  ctx.Constants.Expand(ctx.Scan.token);
+}
+
+void ExpectNumber(Context& ctx) {
+  ReadNumber(ctx);
+  if (ctx.Scan.token.Class != tkNumber) Fatal(ctx.Report, "must be number");
+}
+
+// number [.. number] {, number [.. number]}: one word per value
+void EmitNumberList(Context& ctx) {
+  CodeBuffer& code = *ctx.Code;
+  for (;;) {
+    uint16_t from = ctx.Scan.token.Number;
+    ReadNumber(ctx);
+    if (ctx.Scan.token.Text == "..") {
+      ExpectNumber(ctx);
+      uint32_t to = ctx.Scan.token.Number;
+      for (uint32_t v = from; v <= to; ++v) code.EmitWord(static_cast<uint16_t>(v));
+      ReadNumber(ctx);
+    } else {
+      code.EmitWord(from);
+    }
+    if (ctx.Scan.token.Text != ",") break;
+    ExpectNumber(ctx);
+  }
+  UngetToken(ctx.Scan);
+}
+
+// Stores AX in the counter: mov [addr], ax or mov [bp+disp16], ax.
+void EmitCounterStore(Context& ctx, const CounterLevel& level) {
+  CodeBuffer& code = *ctx.Code;
+  if (level.IsParameter && !ctx.stmt.StaticFrames) code.EmitHex(seq::StoreAXBpDisp16);
+  else code.EmitByte(op::StoreAXAt);
+  code.EmitWord(level.Location);
+}
+
+// push si; mov si, ax; L: push ax; lodsw; store counter; pop ax
+void EmitCounterHead(Context& ctx, CounterLevel& level) {
+  CodeBuffer& code = *ctx.Code;
+  code.EmitStackOp(op::PushSI);
+  code.EmitHex(seq::MovSIAX);
+  level.Label = code.MarkLabel();
+  code.EmitPushAX();
+  code.EmitByte(op::Lodsw);
+  EmitCounterStore(ctx, level);
+  code.EmitPopAX();
+}
+
+}  // namespace
+
+// for counter {, counter} in data do body next
+void HandleFor(Context& ctx) {
+  // The loop compares SI with the table's absolute address.
+  if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "loops over a data set");
+  PushBlock(ctx, kwFor);
+  CodeBuffer& code = *ctx.Code;
+  code.EmitPushAX();
+  TopBlock(ctx)->StartAddr = code.EmitCallPlaceholder();  // a call over the table pushes its address
+  uint16_t position = 0;
+  NextToken(ctx.Scan);
+  do {
+    PushLevel(ctx);
+    ReadCounter(ctx, NewestLevel(ctx));
+    NewestLevel(ctx).Position = ++position;
+  } while (AcceptChar(ctx, ','));
+  NextToken(ctx.Scan);
+  ExpectKeyword(ctx, kwIn);
+}
+
+void HandleIn(Context& ctx) {
+  BlockFrame* top = TopBlock(ctx);
+  // A second in, inside the body, would turn the loop heads into table.
+  if (!top || top->Kind != kwFor || top->BodyOpen) StatementError(ctx, "for expected", TopKind(ctx));
+  CodeBuffer& code = *ctx.Code;
+  NextToken(ctx.Scan);
+  switch (ctx.Scan.token.Class) {
+    case tkIdent:
+      Fatal(ctx.Report, "invalid data set");
+    case tkString:
+      code.EmitZString(ctx.Scan.token.Text);
+      break;
+    case tkNumber:
+      EmitNumberList(ctx);
+      break;
+    default:
+      break;
+  }
+  // Without a word the loop would load its own code as the first value.
+  if (code.Here() == top->StartAddr) Fatal(ctx.Report, "invalid data set");
+  code.PatchRel16(top->StartAddr, code.Here());
+  top->PatchAddr = code.MarkLabel();
+  code.EmitPopAX();  // the table's address
+  auto& levels = ctx.stmt.CounterLevels;
+  std::size_t first = levels.size() - levels.back().Position;
+  for (std::size_t i = first; i < levels.size(); ++i) EmitCounterHead(ctx, levels[i]);
+  NextToken(ctx.Scan);
+  ExpectKeyword(ctx, kwDo);
+}
+
+void HandleNext(Context& ctx) {
+  BlockFrame* top = TopBlock(ctx);
+  if (!top || top->Kind != kwFor) StatementError(ctx, "next without for", TopKind(ctx));
+  CodeBuffer& code = *ctx.Code;
+  uint16_t position;
+  do {
+    const CounterLevel& level = NewestLevel(ctx);
+    position = level.Position;
+    code.EmitHex(seq::CompareSIImm16);  // the last byte of the table
+    code.EmitWord(static_cast<uint16_t>(top->PatchAddr - 1));
+    code.EmitJumpTo(ccLess, level.Label);
+    code.EmitStackOp(op::PopSI);
+    PopLevel(ctx);
+  } while (position != 1);
+  code.EmitPopAX();
+  PopBlock(ctx);
+}
+
+}  // namespace q7

@@ -1,0 +1,130 @@
+#include <memory>
+
+#include "diagnostics/report.h"
+#include "parser/context.h"
+#include "symbols/forward_refs.h"
+#include "parser/expressions/string_pool.h"
+#include "scanner/scanner.h"
+#include "parser/statements/keyword_handlers.h"
+#include "parser/statements/library_routines.h"
+#include "parser/statements/token_routines.h"
+
+namespace q7 {
+namespace {
+
+// A string item's word until its address is known.
+constexpr uint16_t kStringPlaceholder = 0x9090;
+
+// A string item of a stored body: the word at Offset receives its address.
+struct BodyString {
+  uint16_t Offset;
+  std::string Text;
+};
+
+class InlineItems {
+ public:
+  InlineItems(Context& ctx, CodeBuffer& target, bool topLevel) : ctx_(ctx), target_(target), topLevel_(topLevel) {}
+
+  // ( item {, item} )
+  void Read() {
+    ExpectChar(ctx_, '(');
+    do {
+      NextToken(ctx_.Scan);
+      EmitItem(ctx_.Scan.token);
+      NextToken(ctx_.Scan);
+    } while (ctx_.Scan.token.Text == ",");
+    UngetToken(ctx_.Scan);
+    ExpectChar(ctx_, ')');
+  }
+
+  std::vector<BodyString> strings;
+  std::vector<BodyAddressRef> addressRefs;
+
+ private:
+  void EmitItem(const Token& token) {
+    switch (token.Class) {
+      case tkNumber:
+        target_.EmitByte(static_cast<uint8_t>(token.Number));
+        break;
+      case tkString:
+        if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of a string in INLINE");
+        target_.EmitWord(kStringPlaceholder);
+        if (topLevel_) strings.push_back(BodyString{static_cast<uint16_t>(target_.Here() - 2), token.Text});
+        else AddStringFixup(ctx_, target_.Here(), token.Text);
+        break;
+      case tkIdent:
+        EmitName(token.Text);
+        break;
+      default:
+        break;  // keywords and delimiters between commas emit nothing
+    }
+  }
+
+  void EmitName(const std::string& name) {
+    if (const Symbol* param = ctx_.Locals->Find(name)) {
+      // Parameters exist only inside a subroutine, where the target is Code.
+      if (FitsSignedByte(param->Value)) ctx_.Code->EmitByte(static_cast<uint8_t>(param->Value));
+      else ctx_.Code->EmitWord(param->Value);
+      return;
+    }
+    Symbol* global = LookupGlobal(ctx_, name);
+    if (!global) Fatal(ctx_.Report, "undefined identifier " + name);
+    if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of " + name);
+    if (global->Kind == SymbolKind::Sub && global->HasCode == 0 && global->Address == 0) {
+      if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
+      else AddAddressRef(*global, target_.Here());
+    }
+    target_.EmitWord(global->Address);
+  }
+
+  Context& ctx_;
+  CodeBuffer& target_;
+  bool topLevel_;
+};
+
+// inline name [[priority]] ( items ): a routine stored with its own code
+void DefineInlineRoutine(Context& ctx) {
+  NextToken(ctx.Scan);
+  const std::string name = ctx.Scan.token.Text;
+  Symbol* routine = LookupGlobal(ctx, name);
+  if (!routine) {
+    routine = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
+  } else {
+    if (routine->Value != 0) Fatal(ctx.Report, "subroutine allready defined");
+    routine->Kind = SymbolKind::Sub;
+  }
+  uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
+  routine->Value = priority == 0 ? 1 : priority;
+  routine->HasCode = 1;
+
+  auto scratch = ctx.Code->InlineScratch();
+  InlineItems items(ctx, *scratch, true);
+  items.Read();
+
+  // String items get the address of their text, placed in the code here.
+  CodeBuffer& code = *ctx.Code;
+  for (auto s = items.strings.rbegin(); s != items.strings.rend(); ++s) {
+    scratch->PatchWord(s->Offset, code.Here());
+    code.EmitZString(s->Text);
+  }
+  routine->OwnedCode = scratch->Image();
+  scratch.reset();
+  routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
+  routine->CodeBytes = routine->OwnedCode.data();
+  routine->BodyRefs = std::move(items.addressRefs);
+  UpdateHeldSize(*routine);
+  FlushStrings(ctx);
+}
+
+}  // namespace
+
+// inline ( items ) inside a subroutine; inline name [[n]] ( items ) outside
+void HandleInline(Context& ctx) {
+  if (ctx.stmt.CurrentSub) {
+    InlineItems(ctx, *ctx.Code, false).Read();
+    return;
+  }
+  DefineInlineRoutine(ctx);
+}
+
+}  // namespace q7

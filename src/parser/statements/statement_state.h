@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "parser/statements/block_stack.h"
+#include "parser/target_kind.h"
+#include "symbols/symbol_table.h"
+
+namespace q7 {
+
+// One counter of an open for loop.
+struct CounterLevel {
+  uint16_t Location = 0;
+  bool IsParameter = false;
+  uint16_t Label = 0;
+  uint16_t Position = 0;
+};
+
+enum class EntryHookKind : uint8_t { Nothing, VectorJump };
+
+// The statement compiler's global state.
+struct StatementState {
+  TargetKind Target = TargetKind::Module;
+  SymbolVisibility DefaultVisibility = kPublic;
+  bool EndReached = false;
+  std::unique_ptr<BlockFrame> BlockStack;
+  Symbol* CurrentSub = nullptr;
+  uint16_t ExportChain = 0;
+  EntryHookKind EntryHook = EntryHookKind::Nothing;
+  uint16_t ParamBytes = 0;
+  uint16_t StaticBase = 0;
+  bool StaticFrames = false;  // the frame model of the current subroutine
+  std::vector<CounterLevel> CounterLevels;  // of the open for loops, innermost last
+  // The library routine whose code range is still open after its ret, the
+  // bytes of its parameters, and the patch position of the jump from its
+  // last statement to the range's end (0: none yet).
+  Symbol* OpenRoutine = nullptr;
+  uint16_t OpenRoutineParamBytes = 0;
+  uint16_t RangeSkip = 0;
+  uint16_t UseDepth = 0;  // used source files being compiled in place
+};
+
+}  // namespace q7

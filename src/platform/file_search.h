@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace q7::platform {
+
+// The paths tried, in order: the name itself, then each ";"-separated
+// directory of the list joined to the name with "\" (none after ":" or "\").
+std::vector<std::string> SearchCandidates(const std::string& name, const std::string& directories);
+
+// The first candidate that is an existing regular file, "" when none is.
+std::string SearchFile(const std::string& name, const std::string& directories);
+
+}  // namespace q7::platform

@@ -1,0 +1,37 @@
+#!/bin/bash
+# Checks that no #include in the source tree runs from a lower layer up.
+# The layers, lowest first; a file may include its own layer and those below.
+# Usage: layer_order.sh SRC_DIR; prints each upward include, exits 1 on any.
+set -u
+layers=(platform diagnostics scanner symbols codegen libraries parser driver)
+src=${1:?usage: layer_order.sh SRC_DIR}
+
+rank_of() {
+  local i
+  for i in "${!layers[@]}"; do
+    if [[ ${layers[$i]} == "$1" ]]; then echo "$i"; return; fi
+  done
+  echo -1
+}
+
+status=0
+for folder in "$src"/*/; do
+  folder=$(basename "$folder")
+  own=$(rank_of "$folder")
+  if (( own < 0 )); then
+    echo "$folder: a folder that is in no layer"
+    status=1
+    continue
+  fi
+  while IFS= read -r line; do
+    file=${line%%:*}
+    included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
+    [[ $included == */* ]] || continue
+    target=$(rank_of "${included%%/*}")
+    if (( target > own )); then
+      echo "${file#"$src"/}: includes $included from a higher layer"
+      status=1
+    fi
+  done < <(grep -rH --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/$folder")
+done
+exit $status
