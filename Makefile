@@ -1,6 +1,6 @@
 # Wraps CMake: `make` builds, `make test` runs every test in a normal and a
 # sanitizer build, `make demo` compiles and runs the example programs,
-# `make fuzz` builds the fuzz targets.
+# `make fuzz` builds the fuzz targets, `make bench` measures speed.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -45,9 +45,16 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer
 
+# One table of every benchmark's ROW lines, and a plot of compile time
+# against source size (gnuplot, which only this target needs).
 bench: build
-	$(BUILD)/bin/bench_compile
-	$(BUILD)/bin/bench_dosrun
+	@command -v gnuplot >/dev/null || scripts/install-deps
+	@mkdir -p $(BUILD)/bench
+	@{ $(BUILD)/bin/bench_compile $(BUILD)/bench/compile-time.dat && $(BUILD)/bin/bench_dosrun; } \
+		> $(BUILD)/bench/rows.txt || { cat $(BUILD)/bench/rows.txt; exit 1; }
+	@bench/print-table < $(BUILD)/bench/rows.txt
+	@gnuplot -e "data='$(BUILD)/bench/compile-time.dat'; out='$(BUILD)/bench/compile-time.png'" bench/compile-time.gp
+	@echo "plot: $(BUILD)/bench/compile-time.png"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

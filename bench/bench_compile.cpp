@@ -1,67 +1,170 @@
-// Compile speed and memory: a generated module of many subroutines with
-// loops, conditionals and expressions, compiled again and again in one
-// process, each time in a fresh compilation context.
+// Compile speed side by side with its peers, as rows of the shared table:
+// a program at the size limit start to finish against `wc -l`, the same
+// machine code through NASM, a source of comments against `cat`, peak
+// memory, and the time of twice the input against once for each kind of
+// growth. Also writes the data of the plot of compile time against source
+// size (argument: the data file).
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "bench_row.h"
+#include "bench_sources.h"
 #include "bench_timing.h"
 #include "diagnostics/report.h"
-#include "parser/context.h"
+#include "nasm_round_trip.h"
 #include "parser/compile_source.h"
+#include "parser/context.h"
+#include "process_timer.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string GenerateSource(int subroutines) {
-  std::ostringstream s;
-  s << "MODULE bench\n";
-  s << "INLINE + [5] (0x5B, 0x03, 0xC3)\nINLINE < [6] (0x5B, 0x3B, 0xD8, 0x0F, 0x9C, 0xC0)\n";
-  s << "VAR total, count;\n";
-  for (int i = 0; i < subroutines; ++i) {
-    s << "SUB f" << i << " VAR a*, b*, c <" << i << ">;\n";
-    s << "  WHILE a < b DO a + 1; WEND\n";
-    s << "  IF a < c THEN total + a; ELSE total + b; FI\n";
-    s << "  CYCLE 3 DO count + 1; LOOP\n";
-    s << "  FOR count IN 1..4, 9 DO total + count; NEXT\n";
-    s << "  'text of subroutine " << i << "';\n";
-    s << "RET\n";
+// The largest ordinary program that still fits the 64 KiB of a .COM file.
+constexpr int kLargestProgram = 320;
+
+std::string Yes(bool met) { return met ? "yes" : "no"; }
+
+// One compilation of the file in a fresh context, in this process, from its folder.
+std::size_t CompileInProcess(const fs::path& file) {
+  std::ostringstream warnings;
+  q7::Context ctx(warnings);
+  q7::StartUp(ctx);
+  try {
+    q7::CompileSourceFile(ctx, file.filename().string());
+  } catch (const q7::CompileError& e) {
+    std::fprintf(stderr, "bench: %s does not compile: %s", file.c_str(), e.Report().c_str());
+    std::exit(1);
   }
-  s << "SUB main\n";
-  for (int i = 0; i < subroutines; ++i) s << "  f" << i << " 1, 2;\n";
-  s << "RET\nEND\n";
-  return s.str();
+  return ctx.Code->Image().size();
+}
+
+double InProcessSeconds(const fs::path& file, int runs) {
+  fs::current_path(file.parent_path());
+  return bench::MedianSeconds(runs, [&] { CompileInProcess(file); });
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Doubling {
+  const char* figure;
+  int count;
+  std::function<void(const fs::path& dir, int count)> write;  // writes dir/prog.q7 and what it uses
+};
+
+void WriteSingle(const fs::path& dir, const std::string& source) { bench::WriteText(dir / "prog.q7", source); }
+
+void ReportDoubling(const fs::path& root, const Doubling& d) {
+  double seconds[2];
+  for (int half = 0; half < 2; ++half) {
+    fs::path dir = root / (std::string("doubling-") + std::to_string(half));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    d.write(dir, d.count << half);
+    seconds[half] = InProcessSeconds(dir / "prog.q7", 15);
+  }
+  double ratio = seconds[1] / seconds[0];
+  bench::PrintRow(std::string("doubling: ") + d.figure, bench::Milliseconds(seconds[1]) + " at " +
+                      std::to_string(2 * d.count), "itself at half",
+                  bench::Milliseconds(seconds[0]) + " at " + std::to_string(d.count), bench::Format("%.2fx", ratio),
+                  "<= 2.3x", Yes(ratio <= 2.3));
+}
+
+void ReportLargestProgram(const fs::path& dir, const std::string& runCompiler) {
+  const std::string source = bench::ProgramOfSubroutines(kLargestProgram);
+  bench::WriteText(dir / "big.q7", source);
+  const fs::path target = dir / "big.COM";
+  auto removeTarget = [&] { fs::remove(target); };
+  auto wc = bench::MedianPair(61, {runCompiler, "big.q7"}, {"wc", "-l", "big.q7"}, dir, removeTarget);
+  double ratio = wc.ours.seconds / wc.peer.seconds;
+  bench::PrintRow(bench::Format("start to finish, %.0f KB program, new target", source.size() / 1e3),
+                  bench::Milliseconds(wc.ours.seconds), "wc -l", bench::Milliseconds(wc.peer.seconds),
+                  bench::Format("%.2fx", ratio), "<= 2x", Yes(ratio <= 2.0));
+
+  bench::MedianRun(1, {runCompiler, "big.q7"}, dir);  // the target the runs removed
+  const std::vector<uint8_t> image = ReadBytes(target);
+  std::string failure;
+  if (!bench::WriteRoundTrippedSource(image, dir, "big.asm", failure)) {
+    std::fprintf(stderr, "bench: NASM round trip: %s\n", failure.c_str());
+    std::exit(1);
+  }
+  auto nasm = bench::MedianRun(15, {"nasm", "-f", "bin", "-o", "big.bin", "big.asm"}, dir);
+  if (ReadBytes(dir / "big.bin") != image) {
+    std::fprintf(stderr, "bench: NASM made other bytes than the compiler\n");
+    std::exit(1);
+  }
+  double faster = nasm.seconds / wc.ours.seconds;
+  bench::PrintRow(bench::Format("same %.0f bytes of machine code, byte for byte", image.size()),
+                  bench::Milliseconds(wc.ours.seconds), "nasm (source through ndisasm)",
+                  bench::Milliseconds(nasm.seconds), bench::Format("%.0fx faster", faster), ">= 50x faster",
+                  Yes(faster >= 50));
+  bench::PrintRow("peak memory, same program", std::to_string(wc.ours.peakKiB) + " KiB", "nasm",
+                  std::to_string(nasm.peakKiB) + " KiB",
+                  bench::Format("%.2fx", static_cast<double>(wc.ours.peakKiB) / nasm.peakKiB), "-", "-");
+}
+
+void ReportComments(const fs::path& dir, const std::string& runCompiler) {
+  const std::string source = bench::ProgramOfComments(50'000'000);
+  bench::WriteText(dir / "comments.q7", source);
+  auto cat = bench::MedianPair(15, {runCompiler, "comments.q7"}, {"cat", "comments.q7"}, dir);
+  double ratio = cat.ours.seconds / cat.peer.seconds;
+  bench::PrintRow(bench::Format("%.0f MB of comments, start to finish", source.size() / 1e6),
+                  bench::Milliseconds(cat.ours.seconds), "cat", bench::Milliseconds(cat.peer.seconds),
+                  bench::Format("%.2fx", ratio), "<= 3x", Yes(ratio <= 3.0));
+  fs::remove(dir / "comments.q7");
+}
+
+// Compile time against source size, in process and start to finish.
+void WritePlotData(const fs::path& dir, const std::string& runCompiler, const fs::path& data) {
+  std::ofstream out(data);
+  out << "# source KB\tin process ms\tstart to finish ms\n";
+  for (int subroutines = 20; subroutines <= kLargestProgram; subroutines += 20) {
+    const std::string source = bench::ProgramOfSubroutines(subroutines);
+    bench::WriteText(dir / "prog.q7", source);
+    double inProcess = InProcessSeconds(dir / "prog.q7", 9);
+    auto whole = bench::MedianRun(21, {runCompiler, "prog.q7"}, dir, [&] { fs::remove(dir / "prog.COM"); });
+    out << source.size() / 1e3 << "\t" << inProcess * 1e3 << "\t" << whole.seconds * 1e3 << "\n";
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int subroutines = argc > 1 ? std::stoi(argv[1]) : 300;
-  const std::string source = GenerateSource(subroutines);
-  const auto folder = std::filesystem::temp_directory_path() / "q7-bench-compile";
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "bench.q7").string();
-  std::ofstream(path, std::ios::binary) << source;
+  const fs::path self = fs::canonical("/proc/self/exe");
+  const std::string runCompiler = (self.parent_path() / "run").string();
+  const fs::path plotData = argc > 1 ? fs::absolute(argv[1]) : fs::path();
+  const fs::path root = fs::temp_directory_path() / ("q7-bench-" + std::to_string(::getpid()));
+  fs::create_directories(root);
 
-  std::size_t codeBytes = 0, heapInUse = 0;
-  std::ostringstream warnings;
-  double seconds = bench::MedianSeconds(15, [&] {
-    q7::Context ctx(warnings);
-    q7::StartUp(ctx);
-    try {
-      q7::CompileSourceFile(ctx, path);
-    } catch (const q7::CompileError& e) {
-      std::fprintf(stderr, "bench source does not compile: %s", e.Report().c_str());
-      std::exit(1);
-    }
-    codeBytes = ctx.Code->Image().size();
-    heapInUse = ctx.Heap.InUse();
-  });
-  std::filesystem::remove_all(folder);
-
-  std::printf("compile: %d subroutines, %zu source bytes, %zu code bytes\n", subroutines, source.size(), codeBytes);
-  std::printf("compile: median %.3f ms, %.1f MB/s of source\n", seconds * 1e3, source.size() / seconds / 1e6);
-  std::printf("compile: heap in use at the end %zu bytes of %d\n", heapInUse, q7::HeapMeter::kHeapSize);
+  ReportLargestProgram(root, runCompiler);
+  ReportComments(root, runCompiler);
+  using bench::ModuleShape;
+  const Doubling doublings[] = {
+      {"VARs", 8000, [](const fs::path& d, int n) { WriteSingle(d, bench::ProgramOfVariables(n)); }},
+      {"names of 250 characters", 2000, [](const fs::path& d, int n) { WriteSingle(d, bench::ProgramOfLongNames(n)); }},
+      {"constants", 4000, [](const fs::path& d, int n) { WriteSingle(d, bench::ProgramOfConstants(n)); }},
+      {"forward calls", 2000, [](const fs::path& d, int n) { WriteSingle(d, bench::ProgramOfForwardCalls(n)); }},
+      {"used modules side by side", 1000,
+       [](const fs::path& d, int n) { bench::WriteProgramOfModules(d, ModuleShape::SideBySide, n); }},
+      {"used modules in a chain", 1000,
+       [](const fs::path& d, int n) { bench::WriteProgramOfModules(d, ModuleShape::Chain, n); }},
+      {"used modules named in lower case", 1000,
+       [](const fs::path& d, int n) { bench::WriteProgramOfModules(d, ModuleShape::LowerCase, n); }},
+  };
+  for (const Doubling& d : doublings) ReportDoubling(root, d);
+  if (!plotData.empty()) WritePlotData(root, runCompiler, plotData);
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(root);
   return 0;
 }

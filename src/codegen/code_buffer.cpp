@@ -29,9 +29,12 @@ std::unique_ptr<CodeBuffer> CodeBuffer::InlineScratch() const {
 }
 
 void CodeBuffer::Store(uint8_t b) {
-  if (current_ == limit_) Fatal(report_, "code is too big");
-  bytes_[current_ - base_] = b;
-  ++current_;
+  // Read once: the byte stored could alias it, and reading it back after the
+  // store would wait for that store.
+  const uint16_t at = current_;
+  if (at == limit_) Fatal(report_, "code is too big");
+  bytes_[at - base_] = b;
+  current_ = static_cast<uint16_t>(at + 1);
 }
 
 void CodeBuffer::EmitByte(uint8_t b) {

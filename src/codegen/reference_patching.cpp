@@ -13,11 +13,8 @@ void PatchForwardReferences(CodeBuffer& code, const Symbol& symbol) {
   for (const AddressRef& ref : symbol.AddressRefs) code.PatchWord(ref.At, symbol.Address);
 }
 
-void PatchTouchedForwardReferences(CodeBuffer& code, const SymbolTable& table) {
-  for (std::size_t bucket = 0; bucket < table.Buckets.size(); ++bucket) {
-    if (!table.TouchedBuckets.test(bucket)) continue;
-    for (const Symbol* s = table.Buckets[bucket].get(); s; s = s->Chain.get()) PatchForwardReferences(code, *s);
-  }
+void PatchTouchedForwardReferences(CodeBuffer& code, SymbolTable& table) {
+  table.ForEachUnsettledInTouchedBuckets([&code](const Symbol& s) { PatchForwardReferences(code, s); });
 }
 
 void ResolveBodyAddresses(CodeBuffer& code, const Symbol& routine, uint16_t copyStart) {

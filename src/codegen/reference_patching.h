@@ -18,7 +18,8 @@ void PatchForwardReferences(CodeBuffer& code, const Symbol& symbol);
 void ResolveBodyAddresses(CodeBuffer& code, const Symbol& routine, uint16_t copyStart);
 
 // Patches the symbols of the buckets that received names since the last
-// library ended, buckets in order 0 to 255.
-void PatchTouchedForwardReferences(CodeBuffer& code, const SymbolTable& table);
+// library ended; a symbol patched once its address was final is not
+// visited again (see SymbolTable::ForEachUnsettledInTouchedBuckets).
+void PatchTouchedForwardReferences(CodeBuffer& code, SymbolTable& table);
 
 }  // namespace q7

@@ -29,7 +29,7 @@ void Compilation::Run(const std::vector<std::string>& args) {
     DiscardTarget(names.Target(kind), names.Source);
     throw;
   }
-  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source);
+  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source, &ctx_.Listings);
 }
 
 void Compilation::Done() {

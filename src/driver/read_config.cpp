@@ -44,7 +44,7 @@ class TextLines {
 std::string ConfigError::Report() const { return "\ninvalid cfg parameter \"" + key_ + "\"\n"; }
 
 void ReadConfig(Context& ctx, const std::string& fileName) {
-  auto bytes = platform::ReadFileBytes(fileName);
+  auto bytes = platform::ReadFileBytes(fileName, &ctx.Listings);
   if (!bytes) return;
   TextLines lines(std::move(*bytes));
   while (!lines.AtEnd()) {

@@ -5,9 +5,11 @@
 
 namespace q7 {
 
-void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source) {
-  if (platform::IsSameExistingFile(target, source)) FatalWithoutPosition("cannot overwrite source " + target);
-  if (!platform::WriteFileAtomically(target, image)) {
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source,
+                 platform::DirectoryListings* listings) {
+  if (platform::IsSameExistingFile(target, source, listings))
+    FatalWithoutPosition("cannot overwrite source " + target);
+  if (!platform::WriteFileAtomically(target, image, listings)) {
     DiscardTarget(target, source);
     FatalWithoutPosition("cannot write target " + target);
   }

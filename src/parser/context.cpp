@@ -6,7 +6,7 @@
 
 namespace q7 {
 
-Context::Context(std::ostream& out) : Out(&out) {}
+Context::Context(std::ostream& out) : Out(&out) { Scan.Listings = &Listings; }
 
 void StartUp(Context& ctx) {
   SetDefaults(ctx.options);

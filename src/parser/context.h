@@ -11,6 +11,7 @@
 #include "parser/expressions/expression_parser.h"
 #include "parser/expressions/string_pool.h"
 #include "parser/statements/statement_state.h"
+#include "platform/directory_listings.h"
 #include "platform/heap_meter.h"
 #include "scanner/options.h"
 #include "scanner/scanner.h"
@@ -35,7 +36,7 @@ struct Context {
   // Source reader and scanner; the source stack tells every report its position.
   SourceStack Sources;
   Reporter Report{*Out, Sources};
-  Scanner Scan{Sources, options, Report, Heap};
+  Scanner Scan{Sources, options, Report, Heap};  // looks sources up through Listings
 
   // Symbol tables.
   std::unique_ptr<SymbolTable> Symbols;
@@ -59,6 +60,7 @@ struct Context {
   // Search paths from the configuration file.
   std::string ModulePath;
   std::string LibraryPath;
+  platform::DirectoryListings Listings;  // of the folders the sources and libraries come from
 };
 
 // Start sequence steps 1 to 7: options, symbol tables with the predefined

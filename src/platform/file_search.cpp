@@ -18,9 +18,9 @@ std::vector<std::string> SearchCandidates(const std::string& name, const std::st
   return candidates;
 }
 
-std::string SearchFile(const std::string& name, const std::string& directories) {
+std::string SearchFile(const std::string& name, const std::string& directories, DirectoryListings* listings) {
   for (const std::string& candidate : SearchCandidates(name, directories)) {
-    if (IsExistingRegularFile(candidate)) return candidate;
+    if (IsExistingRegularFile(candidate, listings)) return candidate;
   }
   return "";
 }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listings.h"
+
 namespace q7::platform {
 
 // The paths tried, in order: the name itself, then each ";"-separated
@@ -9,6 +11,7 @@ namespace q7::platform {
 std::vector<std::string> SearchCandidates(const std::string& name, const std::string& directories);
 
 // The first candidate that is an existing regular file, "" when none is.
-std::string SearchFile(const std::string& name, const std::string& directories);
+std::string SearchFile(const std::string& name, const std::string& directories,
+                       DirectoryListings* listings = nullptr);
 
 }  // namespace q7::platform

@@ -1,29 +1,19 @@
 #include "platform/files.h"
 
+#include "platform/file_reader.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace q7::platform {
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 bool Exists(const fs::path& p) {
   struct stat st;
@@ -38,16 +28,12 @@ bool IsRegular(const fs::path& p) {
 // The entry of dir named like component: exact first, then ignoring case.
 // Of several case-insensitive matches the smallest name wins, so the answer
 // does not depend on the order in which the directory lists its entries.
-std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& component) {
+// With listings, a directory listed before is not listed again.
+std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& component, DirectoryListings* listings) {
   fs::path exact = dir / component;
   if (component == "." || component == ".." || Exists(exact)) return exact;
-  std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-  std::optional<std::string> best;
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
-  }
+  std::optional<std::string> best = listings ? listings->MatchIgnoringCase(dir.string(), component)
+                                             : ListAndMatchIgnoringCase(dir.string(), component);
   if (!best) return std::nullopt;
   return dir / *best;
 }
@@ -69,7 +55,8 @@ std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute
 }
 
 // Resolves every component but the last; the last is returned separately.
-std::optional<fs::path> ResolveDirectory(const std::string& dosPath, std::string& lastComponent) {
+std::optional<fs::path> ResolveDirectory(const std::string& dosPath, std::string& lastComponent,
+                                         DirectoryListings* listings = nullptr) {
   bool absolute = false;
   std::vector<std::string> parts = SplitDosPath(dosPath, absolute);
   if (parts.empty()) return std::nullopt;
@@ -77,7 +64,7 @@ std::optional<fs::path> ResolveDirectory(const std::string& dosPath, std::string
   parts.pop_back();
   fs::path dir = absolute ? fs::path("/") : fs::path();
   for (const auto& part : parts) {
-    auto next = FindEntry(dir, part);
+    auto next = FindEntry(dir, part, listings);
     if (!next) return std::nullopt;
     dir = *next;
   }
@@ -106,36 +93,43 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-std::optional<std::string> ResolveDosPath(const std::string& dosPath) {
+std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryListings* listings) {
   std::string last;
-  auto dir = ResolveDirectory(dosPath, last);
+  auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return std::nullopt;
-  auto entry = FindEntry(*dir, last);
+  auto entry = FindEntry(*dir, last, listings);
   if (!entry || !Exists(*entry)) return std::nullopt;
   return entry->string();
 }
 
-bool IsExistingRegularFile(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
+bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listings) {
+  auto path = ResolveDosPath(dosPath, listings);
   return path && IsRegular(*path);
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
-  if (!path || !IsRegular(*path)) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, DirectoryListings* listings) {
+  auto reader = FileReader::Open(dosPath, listings);
+  if (!reader) return std::nullopt;
+  // Room for a byte more than the size lets the read after it find the end.
+  std::vector<uint8_t> bytes(reader->SizeAtOpen() + 1);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+    auto n = reader->Read(bytes.data() + done, bytes.size() - done);
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    done += *n;
+  }
+  bytes.resize(done);
   return bytes;
 }
 
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes) {
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, DirectoryListings* listings) {
   std::string last;
-  auto dir = ResolveDirectory(dosPath, last);
+  auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
-  fs::path target = FindEntry(*dir, last).value_or(*dir / last);
+  fs::path target = FindEntry(*dir, last, listings).value_or(*dir / last);
   std::string temporary = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
@@ -158,9 +152,10 @@ bool RemoveRegularFile(const std::string& dosPath) {
   return path && UnlinkIfRegular(*path);
 }
 
-bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath) {
-  auto first = ResolveDosPath(firstDosPath);
-  auto second = ResolveDosPath(secondDosPath);
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,
+                        DirectoryListings* listings) {
+  auto first = ResolveDosPath(firstDosPath, listings);
+  auto second = ResolveDosPath(secondDosPath, listings);
   if (!first || !second) return false;
   std::error_code ec;
   return fs::equivalent(*first, *second, ec) && !ec;

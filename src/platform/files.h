@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listings.h"
+
 namespace q7::platform {
 
 // Ctrl-Z: where a DOS text file ends, whatever bytes follow it.
@@ -13,26 +15,30 @@ inline constexpr uint8_t kEndOfText = 0x1A;
 // directories; each component is taken exactly when it exists, else the
 // case-insensitive match in its directory (the smallest name when several
 // match, so the answer is the same on every run). Returns the host path, or
-// nothing when some component cannot be found.
-std::optional<std::string> ResolveDosPath(const std::string& dosPath);
+// nothing when some component cannot be found. Given listings, each
+// directory is listed at most once through them.
+std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryListings* listings = nullptr);
 
 // True when the path names an existing regular file: directories and
 // other special entries do not count (the test that the file search makes).
-bool IsExistingRegularFile(const std::string& dosPath);
+bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listings = nullptr);
 
 // Reads a whole file, looked up as above; nothing when it cannot be opened.
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath);
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath,
+                                                  DirectoryListings* listings = nullptr);
 
 // Writes the bytes to a temporary file in the target's directory and renames
 // it over the target. On any failure the temporary file is removed, no stale
 // target is left behind, and false is returned.
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes);
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes,
+                         DirectoryListings* listings = nullptr);
 
 // Removes the regular file the path names, looked up as above; false when
 // there is none (a directory is never removed).
 bool RemoveRegularFile(const std::string& dosPath);
 
 // True when both paths name one existing file (also through links).
-bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath);
+bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,
+                        DirectoryListings* listings = nullptr);
 
 }  // namespace q7::platform

@@ -13,7 +13,14 @@ class HeapString {
   HeapString(HeapMeter& meter, std::string text) : text_(std::move(text)), held_(meter, text_.size() + 1) {}
   const std::string& str() const { return text_; }
   operator const std::string&() const { return text_; }
-  bool operator==(std::string_view other) const { return text_ == other; }
+  // Names are short and mostly differ early: a plain loop beats a call.
+  bool operator==(std::string_view other) const {
+    if (text_.size() != other.size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+      if (text_[i] != other[i]) return false;
+    }
+    return true;
+  }
 
  private:
   std::string text_;

@@ -1,5 +1,6 @@
 #include "scanner/scanner.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,24 @@ constexpr unsigned kDecimal = 2;
 bool ContinuesWord(char c) {
   CharClass cls = ClassOf(c);
   return cls == ccLetter || cls == ccDigit;
+}
+
+std::array<bool, 256> RunOf(CharClass a, CharClass b) {
+  std::array<bool, 256> run{};
+  for (int c = 0; c < 256; ++c) run[c] = ClassOf(static_cast<char>(c)) == a || ClassOf(static_cast<char>(c)) == b;
+  return run;
+}
+
+// Runs of these are taken from memory in one go rather than a character at a time.
+const std::array<bool, 256> kWordRun = RunOf(ccLetter, ccDigit);
+const std::array<bool, 256> kBlankRun = RunOf(ccBlank, ccBlank);
+
+void SkipBlanks(Scanner& scan) {
+  const SourceFile& source = *scan.Sources.Top();
+  while (ClassOf(source.LookAhead) == ccBlank) {
+    if (source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]]) TakeRun(scan, kBlankRun);
+    NextChar(scan);
+  }
 }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -54,7 +73,15 @@ void ClassifyWord(Scanner& scan, Token& token) {
 }
 
 void ScanIdentifier(Scanner& scan, Token& token) {
-  while (ContinuesWord(scan.Sources.Top()->LookAhead)) AppendCapped(token.Text, CaseFold(scan, NextChar(scan)));
+  while (ContinuesWord(scan.Sources.Top()->LookAhead)) {
+    const std::string_view run = TakeRun(scan, kWordRun);
+    if (scan.options.C) {
+      for (char c : run) AppendCapped(token.Text, CaseFold(scan, c));
+    } else {
+      token.Text.append(run.substr(0, kMaxStringLength - std::min(kMaxStringLength, token.Text.size())));
+    }
+    AppendCapped(token.Text, CaseFold(scan, NextChar(scan)));
+  }
   ClassifyWord(scan, token);
 }
 
@@ -112,13 +139,20 @@ void ScanString(Scanner& scan, Token& token) {
 // list of directives separated by ",".
 void SkipComment(Scanner& scan) {
   const SourceFile& source = *scan.Sources.Top();
-  NextChar(scan);
-  if (source.LookAhead == '$') {
-    do {
-      NextChar(scan);  // the "$" or the ","
-      ReadDirective(scan, source.LookAhead);
-    } while (source.LookAhead == ',');
+  // A "{" that no "$" follows opens a plain comment: its brace is taken with
+  // the rest, and the loop below takes what is left, the brace included.
+  const bool plain = source.LookAhead == '{' && source.readPos < source.text.size() &&
+                     source.text[source.readPos] != '$';
+  if (!plain) {
+    NextChar(scan);
+    if (source.LookAhead == '$') {
+      do {
+        NextChar(scan);  // the "$" or the ","
+        ReadDirective(scan, source.LookAhead);
+      } while (source.LookAhead == ',');
+    }
   }
+  if (SkipPast(scan, '}')) return;
   char consumed;
   do {
     FailAtEndOfInput(scan);
@@ -140,7 +174,7 @@ void NextToken(Scanner& scan) {
     token.Class = tkNone;
     token.KeywordIndex = 0;
     token.Text.clear();
-    while (ClassOf(source.LookAhead) == ccBlank) NextChar(scan);
+    SkipBlanks(scan);
     switch (ClassOf(source.LookAhead)) {
       case ccEnd:
         token.Class = tkEnd;  // not consumed: every later call ends here too

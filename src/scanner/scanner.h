@@ -2,8 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "diagnostics/report.h"
+#include "platform/directory_listings.h"
 #include "platform/heap_meter.h"
 #include "scanner/keywords.h"
 #include "scanner/options.h"
@@ -44,6 +46,8 @@ struct Scanner {
   KeywordIndexTables KeywordIndex;
   // Set by the parser while a subroutine is open: a text may not end there.
   bool InsideSubroutine = false;
+  // The compile's listings, through which sources are looked up; none: a fresh look.
+  platform::DirectoryListings* Listings = nullptr;
 };
 
 // Reads the next token into scan.token (comments and directives skipped).
@@ -59,6 +63,17 @@ void OpenSource(Scanner& scan, const std::string& name);
 void CloseSource(Scanner& scan);
 // Consumes and returns the look-ahead character.
 char NextChar(Scanner& scan);
+// Takes characters up to and including the next stop character, counting
+// lines and columns as NextChar does, and returns true; stops short, with
+// false, where NextChar has to take over: before an end of input or a stop
+// that is the file's last character.
+bool SkipPast(Scanner& scan, char stop);
+// Takes the look-ahead and the characters after it in the piece in memory
+// while the next one is in the run, except the last of them, which becomes
+// the look-ahead for NextChar to take; counts lines and columns as NextChar
+// does. Returns the characters taken (none when there is nothing to gain).
+// The look-ahead must be in the run; an end-of-text byte must not be.
+std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun);
 char CaseFold(const Scanner& scan, char c);
 // The next NextToken gives the current token once more.
 void UngetToken(Scanner& scan);

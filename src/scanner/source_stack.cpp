@@ -1,5 +1,8 @@
 #include "scanner/source_stack.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/files.h"
 #include "scanner/scanner.h"
 
@@ -27,22 +30,67 @@ bool SourceStack::Pop() {
   return true;
 }
 
+namespace {
+
+// The largest piece of a file read at once: a long file passes through it.
+constexpr std::size_t kLargestPiece = 256 * 1024;
+
+// Each character of [from, to) has become the look-ahead in turn: count
+// lines and columns as NextChar does for each.
+void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
+  const uint8_t* lastLineFeed = nullptr;
+  uint16_t line = src.Line;
+  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
+       ++p) {
+    line = static_cast<uint16_t>(line + 1);
+    lastLineFeed = p;
+  }
+  src.Line = line;
+  src.Column = lastLineFeed ? static_cast<uint16_t>(to - lastLineFeed)
+                            : static_cast<uint16_t>(src.Column + (to - from));
+}
+
+}  // namespace
+
+void SourceFile::Finish() {
+  readPos = text.size();
+  rest.reset();
+}
+
+bool SourceFile::ReadOn() {
+  if (!rest) return false;
+  text.resize(std::min(kLargestPiece, rest->SizeAtOpen() + 1));
+  auto n = rest->Read(text.data(), text.size());
+  readFailed = !n;
+  const std::size_t got = n.value_or(0);
+  // A regular file gives less than asked only at its end; closing it then
+  // keeps no file open while the sources it uses are compiled.
+  if (got < text.size()) rest.reset();
+  text.resize(got);
+  readPos = 0;
+  const void* mark = std::memchr(text.data(), EndOfInput, text.size());
+  endMarkPos = mark ? static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - text.data()) : text.size();
+  return got > 0;
+}
+
 void OpenSource(Scanner& scan, const std::string& name) {
-  auto bytes = platform::ReadFileBytes(name);
-  if (!bytes) Fatal(scan.Report, "can'nt open text");
+  auto reader = platform::FileReader::Open(name, scan.Listings);
+  if (!reader) Fatal(scan.Report, "can'nt open text");
   auto file = std::make_unique<SourceFile>();
   file->Name = name;
-  file->text = std::move(*bytes);
+  file->rest = std::move(*reader);
+  const bool any = file->ReadOn();
+  if (file->readFailed) Fatal(scan.Report, "can'nt open text");
   file->held = std::make_unique<HeldBytes>(scan.Heap, sizeof(SourceFile) + name.size() + 1);
   file->Line = 1;
   file->Column = 0;
   file->UngetPending = false;
-  if (!file->text.empty() && file->text[0] != static_cast<uint8_t>(EndOfInput)) {
+  if (any && file->text[0] != static_cast<uint8_t>(EndOfInput)) {
     file->LookAhead = static_cast<char>(file->text[0]);
     file->readPos = 1;
   } else {
     file->LookAhead = EndOfInput;
-    file->readPos = file->text.size();
+    file->Finish();
   }
   scan.Sources.Push(std::move(file));
 }
@@ -53,11 +101,13 @@ void CloseSource(Scanner& scan) {
 
 char NextChar(Scanner& scan) {
   SourceFile& src = *scan.Sources.Top();
-  if (src.AtEnd() && scan.InsideSubroutine) Fatal(scan.Report, "unexpected end of file");
+  const bool atEnd = src.AtEnd();
+  if (src.readFailed) Fatal(scan.Report, "can'nt open text");
+  if (atEnd && scan.InsideSubroutine) Fatal(scan.Report, "unexpected end of file");
   char result = src.LookAhead;
-  if (src.AtEnd()) {
+  if (atEnd) {
     src.LookAhead = EndOfInput;
-    src.readPos = src.text.size();
+    src.Finish();
   } else {
     src.LookAhead = static_cast<char>(src.text[src.readPos++]);
   }
@@ -67,6 +117,49 @@ char NextChar(Scanner& scan) {
   }
   src.Column = static_cast<uint16_t>(src.Column + 1);
   return result;
+}
+
+bool SkipPast(Scanner& scan, char stop) {
+  SourceFile& src = *scan.Sources.Top();
+  while (src.LookAhead != EndOfInput) {
+    if (src.readPos >= src.text.size() && !src.ReadOn()) return false;  // NextChar reports a failed read
+    const uint8_t* begin = src.text.data() + src.readPos;
+    const uint8_t* end = src.text.data() + src.text.size();
+    const uint8_t* endMark = src.text.data() + src.endMarkPos;
+    // Each character from begin to the one after the stop (or to the end of
+    // the piece) becomes the look-ahead once; an end of input on the way, or
+    // a stop that ends the piece, is left to NextChar.
+    const uint8_t* last = begin;  // when the look-ahead is the stop
+    bool takesStop = true;
+    if (src.LookAhead != stop) {
+      auto* at = static_cast<const uint8_t*>(std::memchr(begin, stop, static_cast<std::size_t>(end - begin)));
+      takesStop = at && at + 1 < end;
+      last = takesStop ? at + 1 : end - 1;
+    }
+    if (last >= endMark) return false;
+    CountLoaded(src, begin, last + 1);
+    src.LookAhead = static_cast<char>(*last);
+    src.readPos = static_cast<std::size_t>(last - src.text.data()) + 1;
+    if (takesStop) return true;
+  }
+  return false;
+}
+
+std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun) {
+  SourceFile& src = *scan.Sources.Top();
+  if (src.readPos == 0 || src.readPos > src.text.size()) return {};
+  const uint8_t* first = src.text.data() + src.readPos - 1;  // the look-ahead, unless a piece began since
+  if (static_cast<char>(*first) != src.LookAhead || !inRun[*first]) return {};
+  const uint8_t* end = src.text.data() + src.text.size();
+  const uint8_t* after = src.text.data() + src.readPos;
+  while (after < end && inRun[*after]) ++after;
+  // The run's last character stays as the look-ahead.
+  const uint8_t* last = after - 1;
+  if (last == first) return {};
+  CountLoaded(src, first + 1, last + 1);
+  src.LookAhead = static_cast<char>(*last);
+  src.readPos = static_cast<std::size_t>(after - src.text.data());
+  return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }
 
 char CaseFold(const Scanner& scan, char c) {

@@ -1,11 +1,14 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics/report.h"
+#include "platform/file_reader.h"
 #include "platform/files.h"
 #include "platform/heap_meter.h"
 
@@ -22,13 +25,23 @@ struct SourceFile {
   uint16_t Column = 0;
   bool UngetPending = false;
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
-  std::vector<uint8_t> text;  // the whole file
-  std::size_t readPos = 0;    // next byte after LookAhead
+  std::vector<uint8_t> text;    // the piece of the file read last (all of a short file)
+  std::size_t readPos = 0;      // in text: the next byte after LookAhead
+  std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
+  std::optional<platform::FileReader> rest;  // while more of the file may follow
+  bool readFailed = false;
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 
   // Nothing left after LookAhead: physical end, or an end-of-text byte next.
-  bool AtEnd() const { return readPos >= text.size() || text[readPos] == static_cast<uint8_t>(EndOfInput); }
+  // Reads the next piece of the file when the last one is used up.
+  bool AtEnd() {
+    return (readPos >= text.size() && !ReadOn()) || text[readPos] == static_cast<uint8_t>(EndOfInput);
+  }
+  // Nothing more is taken from the file.
+  void Finish();
+  // Replaces the used-up piece by the next one; false at the end of the file.
+  bool ReadOn();
 };
 
 // The open source files, the newest on top; the position of every report.

@@ -23,4 +23,7 @@ struct Token {
   uint16_t Number = 0;
 };
 
+// True when the text is exactly the one character c.
+inline bool IsSingle(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
+
 }  // namespace q7

@@ -29,18 +29,20 @@ void ConstantList::Add(std::string name, const Token& value) {
   auto constant = std::make_unique<NamedConstant>(heap_, Capped(std::move(name)), value);
   constant->Chain = std::move(newest_);
   newest_ = std::move(constant);
+  const std::string& ident = newest_->Ident.str();
+  byName_[ident] = newest_.get();
+  lengths_.set(ident.size());
 }
 
 void ConstantList::Expand(Token& token) const {
-  for (const NamedConstant* c = newest_.get(); c; c = c->Chain.get()) {
-    if (c->Ident == token.Text) {
-      token.Text = c->Text.str();
-      token.Class = c->Class;
-      token.KeywordIndex = c->KeywordIndex;
-      token.Number = c->Number;
-      return;
-    }
-  }
+  if (token.Text.size() >= lengths_.size() || !lengths_.test(token.Text.size())) return;
+  auto found = byName_.find(token.Text);
+  if (found == byName_.end()) return;
+  const NamedConstant& c = *found->second;
+  token.Text = c.Text.str();
+  token.Class = c.Class;
+  token.KeywordIndex = c.KeywordIndex;
+  token.Number = c.Number;
 }
 
 }  // namespace q7

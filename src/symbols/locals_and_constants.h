@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <bitset>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/heap_string.h"
 #include "scanner/token.h"
@@ -60,6 +62,10 @@ class ConstantList {
  private:
   HeapMeter& heap_;
   std::unique_ptr<NamedConstant> newest_;
+  // The newest constant of each name, so a token is not compared with them
+  // all; the lengths of the names let most tokens pass without a look.
+  std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash> byName_;
+  std::bitset<kMaxStringLength + 1> lengths_;
 };
 
 }  // namespace q7

@@ -31,6 +31,8 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
     symbol->HasCode = 0;
   }
   uint8_t bucket = HashName(symbol->Ident.str());
+  byName_[symbol->Ident.str()].push_back(symbol.get());
+  unsettled_.push_back(symbol.get());
   symbol->Chain = std::move(Buckets[bucket]);
   Buckets[bucket] = std::move(symbol);
   TouchedBuckets.set(bucket);
@@ -40,13 +42,20 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
 Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) const {
   // Names are stored cut to the string limit; look them up the same way.
   name = name.substr(0, std::min(name.size(), kMaxStringLength));
-  for (Symbol* s = Buckets[HashName(name)].get(); s; s = s->Chain.get()) {
-    if (s->Ident == name && (s->Visibility == seenFrom || s->Visibility == kPublic)) return s;
+  auto found = byName_.find(name);
+  if (found == byName_.end()) return nullptr;
+  // Newest first, as in the bucket's chain.
+  for (auto s = found->second.rbegin(); s != found->second.rend(); ++s) {
+    if ((*s)->Visibility == seenFrom || (*s)->Visibility == kPublic) return *s;
   }
   return nullptr;
 }
 
 void SymbolTable::CheckUnresolved() {
+  bool anyUnresolved = std::any_of(unsettled_.begin(), unsettled_.end(),
+                                   [](const Symbol* s) { return s->HasCode == 0 && s->Address == 0; });
+  if (!anyUnresolved) return;
+  // The report names the first one in bucket order.
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
       if (s->HasCode == 0 && s->Address == 0) Fatal(report_, "unknown identifier " + s->Ident.str());
@@ -65,8 +74,11 @@ void SymbolTable::ResetLibraryVisibility() {
 }
 
 void SymbolTable::Clear() {
+  std::erase_if(unsettled_, [this](const Symbol* s) { return TouchedBuckets.test(HashName(s->Ident.str())); });
   for (std::size_t b = 0; b < Buckets.size(); ++b) {
     if (!TouchedBuckets.test(b)) continue;
+    // A name's Symbols all share its bucket.
+    for (const Symbol* s = Buckets[b].get(); s; s = s->Chain.get()) byName_.erase(s->Ident.str());
     // Unlink iteratively so long chains do not recurse in destructors.
     std::unique_ptr<Symbol> s = std::move(Buckets[b]);
     while (s) s = std::move(s->Chain);

@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/heap_string.h"
@@ -14,6 +16,20 @@ namespace q7 {
 
 class Reporter;
 struct Symbol;
+
+uint8_t HashName(std::string_view name);
+
+// A hash of a whole name for the indexes by name: every identifier of a
+// source is looked up more than once, and most are short, which FNV-1a
+// hashes quickest; long ones go to the library's hash.
+struct WholeNameHash {
+  std::size_t operator()(std::string_view name) const {
+    if (name.size() > 16) return std::hash<std::string_view>{}(name);
+    std::size_t h = 14695981039346656037ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h;
+  }
+};
 
 // A call site whose displacement waits for its target: the address just past
 // the 16-bit displacement of an E8 call.
@@ -86,6 +102,12 @@ class SymbolTable {
   void CheckUnresolved();
   void ResetLibraryVisibility();
   void Clear();
+  // Visits each Symbol of a touched bucket whose references may still need
+  // patching. One that has its final address (code of its own placed, an
+  // address set) is visited once more and then no longer: no reference is
+  // added to it later, so patching it again would write the same bytes.
+  template <typename Visit>
+  void ForEachUnsettledInTouchedBuckets(Visit visit);
 
   std::bitset<256> TouchedBuckets;
   std::array<std::unique_ptr<Symbol>, 256> Buckets;
@@ -93,8 +115,25 @@ class SymbolTable {
  private:
   HeapMeter& heap_;
   const Reporter& report_;
+  static bool Settled(const Symbol& s) { return s.HasCode == 0 && s.Address != 0; }
+
+  // Beside the buckets, whose order the reports follow: every name's
+  // Symbols, oldest first, so a lookup does not walk a long chain.
+  std::unordered_map<std::string_view, std::vector<Symbol*>, WholeNameHash> byName_;
+  // The Symbols not yet known to be settled, oldest first; the only ones
+  // that can be unresolved or wait for patching.
+  std::vector<Symbol*> unsettled_;
 };
 
-uint8_t HashName(std::string_view name);
+template <typename Visit>
+void SymbolTable::ForEachUnsettledInTouchedBuckets(Visit visit) {
+  std::size_t kept = 0;
+  for (Symbol* s : unsettled_) {
+    bool touched = TouchedBuckets.test(HashName(s->Ident.str()));
+    if (touched) visit(*s);
+    if (!touched || !Settled(*s)) unsettled_[kept++] = s;
+  }
+  unsettled_.resize(kept);
+}
 
 }  // namespace q7

@@ -79,5 +79,31 @@ TEST_F(ForwardRefTest, OnlyTouchedBucketsArePatchedAndRecordsStay) {
   EXPECT_EQ(late.Forwards.size(), 1u);
 }
 
+// Each file's end patches again: a routine that still carries its own code
+// (its Address is its size), or a symbol whose bucket was not touched yet,
+// gets its final address at a later pass.
+TEST_F(ForwardRefTest, LaterPassesPatchWhatGotItsAddressSince) {
+  Symbol& routine = *tc.symbols.Define("routine", kSub, 1, kLibraryRoutine);
+  routine.Address = 5;
+  code().EmitHex("B8");
+  AddAddressRef(routine, code().Here());
+  code().EmitWord(0);
+  Symbol& early = *tc.symbols.Define("early", kSub, 1, kPublic);
+  ForwardCall(early, 0x103);
+  tc.symbols.ResetLibraryVisibility();  // a library ended
+  PatchTouchedForwardReferences(tc.code, tc.symbols);
+  EXPECT_EQ(WordAt(0x101), "00 00");
+  tc.symbols.Define("outline", kSub, 1, kPublic);  // touches routine's bucket again
+  tc.symbols.Define("fully", kSub, 1, kPublic);       // and early's
+  routine.HasCode = 0;  // its copy is placed
+  routine.Address = 0x150;
+  early.Address = 0x180;
+  PatchTouchedForwardReferences(tc.code, tc.symbols);
+  EXPECT_EQ(WordAt(0x101), "50 01");
+  EXPECT_EQ(WordAt(0x104), "7A 00");  // 0180h - 0106h
+  PatchTouchedForwardReferences(tc.code, tc.symbols);
+  EXPECT_EQ(WordAt(0x104), "7A 00");
+}
+
 }  // namespace
 }  // namespace q7

@@ -38,6 +38,40 @@ TEST_F(DosLookup, EveryComponentIgnoresCaseAndBothSeparatorsWork) {
   EXPECT_EQ(ResolveDosPath(Dos("src\\mods\\prog.q8")), std::nullopt);
 }
 
+// Through one compile's listings the answers are the ones a fresh look
+// gives, in every folder of the path, however often a folder is asked.
+TEST_F(DosLookup, ListingsGiveTheAnswersOfAFreshLook) {
+  dir_.Write("Mods/a.q7", "a");
+  dir_.Write("Mods/B.Q7", "b");
+  dir_.Write("Mods/c.Q7", "upper");
+  dir_.Write("Mods/C.q7", "lower");
+  DirectoryListings listings;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : {"mods\\A.Q7", "MODS\\b.q7", "mods\\c.q7", "Mods\\C.Q7", "mods\\d.q7", "nope\\a.q7"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(ResolveDosPath(Dos(name), &listings), ResolveDosPath(Dos(name)));
+    }
+  }
+  auto read = ReadFileBytes(Dos("MODS\\C.Q7"), &listings);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), "lower");  // "C.q7" is the smallest name
+}
+
+// A file read in pieces arrives whole, however long, and a long file of
+// nothing but one byte value is no different.
+TEST_F(DosLookup, ReadsLongFilesWhole) {
+  std::string bytes;
+  for (int i = 0; i < 700000; ++i) bytes.push_back(static_cast<char>(i * 7 % 251));
+  dir_.Write("LONG.BIN", bytes);
+  auto read = ReadFileBytes(Dos("long.bin"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+  dir_.Write("EMPTY.BIN", "");
+  auto empty = ReadFileBytes(Dos("empty.bin"));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
 TEST_F(DosLookup, RegularFileTestSkipsDirectories) {
   dir_.Write("Lib/Prog.Q7", "text");
   EXPECT_TRUE(IsExistingRegularFile(Dos("lib\\prog.q7")));

@@ -159,6 +159,35 @@ TEST(NextToken, ReportsErrorsAtTheLookAhead) {
   }
 }
 
+// A source longer than the piece the reader holds at once: comments, words
+// and blanks that run across the boundary count lines and columns as if
+// read a character at a time (columns wrap at 65536, as the piece is 4 of them).
+TEST(NextToken, CountsPositionsAcrossTheReadersPieces) {
+  const std::size_t piece = 256 * 1024;
+  const std::string longX(piece + 10, 'x');
+  const std::vector<ErrorCase> cases = {
+      {"{" + std::string(piece, 'x') + "\n yz }  \xB0", false, "syntax error @2:9"},
+      {"{" + std::string(piece, 'x') + "\n yz }  \xB0", true, "syntax error @2:9"},
+      {"a" + std::string(piece - 3, ' ') + std::string(10, 'b') + " \xB0", false, "syntax error @1:9"},
+      {"a" + std::string(piece + 5, '\n') + "  \xB0", false, "syntax error @6:4"},
+      // An end mark or the end of the file inside a long comment.
+      {"{" + longX + "\x1A}", false, "unexpected end of file @1:11"},
+      {"{" + longX + "\x1A}", true, "unexpected end of file @1:10"},
+      {"{" + longX + "}", true, "unexpected end of file @1:11"},
+      {"{" + longX + "}", false, "no error"},
+      {"}" + longX + "}", false, "no error"},
+      {"}" + longX + "}}", false, "unexpected end of file @1:13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("source: " + c.source.substr(0, 2) + "... " + c.error + (c.inSubroutine ? " in a subroutine" : ""));
+    ScanSession s(c.source);
+    if (c.inSubroutine) s.EnterSubroutine();
+    EXPECT_EQ(s.ScanUntilError(), c.error);
+  }
+  ScanSession words("a" + std::string(piece - 3, ' ') + std::string(10, 'b') + " {$C+}c");
+  EXPECT_EQ(words.ScanAll(), (Tokens{"id:a", "id:bbbbbbbbbb", "id:C"}));
+}
+
 TEST(NextToken, KeepsTheCarriageReturnOfAStringCutByALineFeed) {
   ScanSession s("'ab\r\n'");
   EXPECT_EQ(s.ScanUntilError(), "' expected @2:1");

@@ -144,6 +144,7 @@ TEST_F(SymbolTableTest, ClearDestroysOnlyTheTouchedBuckets) {
   symbols().Define("ab", kSub, 1, kPublic);
   symbols().Clear();
   EXPECT_EQ(symbols().Buckets[HashName("ab")], nullptr);
+  EXPECT_EQ(Lookup("ab"), nullptr);
   EXPECT_EQ(Lookup("a"), kept);
   EXPECT_TRUE(symbols().TouchedBuckets.none());
 }

@@ -33,17 +33,17 @@ class ParseRun {
       if (addressFlag && punctuation && !text.empty() && std::string_view("(),;@").find(text[0]) != std::string_view::npos)
         Fatal(ctx_.Report, "operand expected");
       if (token.Class == tkKeyword) break;
-      if (punctuation && text == "@") {
+      if (punctuation && IsSingle(text, '@')) {
         addressFlag = true;
-      } else if (punctuation && text == "(") {
+      } else if (punctuation && IsSingle(text, '(')) {
         parser_.ParenMarks.push_back(static_cast<uint16_t>(parser_.Entries.size()));
-      } else if (punctuation && text == ")") {
+      } else if (punctuation && IsSingle(text, ')')) {
         if (parser_.ParenMarks.empty()) Fatal(ctx_.Report, ") without (");
         ReduceToBase();
         parser_.ParenMarks.pop_back();
-      } else if (punctuation && (text == ";" || text == ",")) {
+      } else if (punctuation && (IsSingle(text, ';') || IsSingle(text, ','))) {
         ReduceToBase();
-        if (text == ";") break;
+        if (IsSingle(text, ';')) break;
       } else {
         // Both sides are looked up anew each time: generating an entry can
         // define the newcomer's name (an undefined identifier).

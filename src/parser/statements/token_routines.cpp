@@ -13,12 +13,12 @@ void ExpectKeyword(Context& ctx, uint8_t keyword) {
 
 void ExpectChar(Context& ctx, char ch) {
   NextToken(ctx.Scan);
-  if (ctx.Scan.token.Text != std::string(1, ch)) Fatal(ctx.Report, std::string(1, ch) + " expected");
+  if (!IsSingle(ctx.Scan.token.Text, ch)) Fatal(ctx.Report, std::string(1, ch) + " expected");
 }
 
 bool AcceptChar(Context& ctx, char ch) {
   NextToken(ctx.Scan);
-  if (ctx.Scan.token.Text == std::string(1, ch)) {
+  if (IsSingle(ctx.Scan.token.Text, ch)) {
     NextToken(ctx.Scan);
     return true;
   }
