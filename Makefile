@@ -10,6 +10,7 @@ CMAKE_FLAGS ?= -DQ7_WERROR=ON
 DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
 	-a -f /usr/include/capstone/capstone.h -a -f /usr/include/CLI/CLI.hpp \
 	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
+	-a -f /usr/include/zlib.h -a -f /usr/include/nlohmann/json.hpp \
 	&& echo yes)
 
 .PHONY: all deps build asan test demo bench fuzz clean
@@ -43,7 +44,7 @@ demo: build
 # The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer dosrun_cpu_fuzzer
 
 # One table of every benchmark's ROW lines, and a plot of compile time
 # against source size (gnuplot, which only this target needs).

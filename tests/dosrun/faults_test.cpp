@@ -41,9 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "dosrun: divide error at 0800:010B"},
         FaultCase{"halt", StopReason::Halted, 244, "dosrun: hlt executed at 0800:0106"},
         FaultCase{"endless_loop", StopReason::InstructionLimit, 245,
-                  "dosrun: instruction limit of 100000000 reached at 0800:0106"},
-        FaultCase{"outside_memory", StopReason::MachineError, 246,
-                  "dosrun: memory read outside the 1 MiB at 0800:010B"}));
+                  "dosrun: instruction limit of 100000000 reached at 0800:0106"}));
 
 TEST(Faults, StatusesAreDistinctAndApartFromTheRunnerError) {
   std::set<int> statuses{kStatusRunnerError};

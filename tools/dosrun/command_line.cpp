@@ -1,6 +1,7 @@
 #include "dosrun/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <map>
 
 #include "dosrun/run_program.h"
 #include "dosrun/run_result.h"
@@ -33,6 +34,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
                "Write every executed instruction (CS:IP, bytes, disassembly, registers) to "
                "stderr");
   app.add_option("--trace-file", line.traceFile, "Write the trace to this file instead");
+  app.add_option("--engine", line.engine,
+                 "The CPU that runs the program: own (the runner's interpreter, default) or "
+                 "unicorn (the Unicorn emulator, a reference to compare with)")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, EngineKind>{{"own", EngineKind::Own}, {"unicorn", EngineKind::Unicorn}}));
   app.positionals_at_end();
   try {
     app.parse(argc, argv);

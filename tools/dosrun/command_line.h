@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dosrun/engine.h"
+
 namespace dosrun {
 
 struct CommandLine {
@@ -14,6 +16,7 @@ struct CommandLine {
   bool hostClock = false;
   bool trace = false;
   std::string traceFile;
+  EngineKind engine = EngineKind::Own;
 };
 
 // Parses the runner's options. Returns nothing when the run is over

@@ -4,28 +4,29 @@
 #include <string>
 #include <vector>
 
-struct uc_struct;
+#include "dosrun/cpu/cpu_state.h"
+#include "dosrun/cpu/memory.h"
 
 namespace dosrun {
 
 enum class Reg { AX, BX, CX, DX, SI, DI, BP, SP, IP, CS, DS, ES, SS, Flags };
 
-inline constexpr uint16_t kCarryFlag = 0x0001;
-inline constexpr uint16_t kZeroFlag = 0x0040;
-inline constexpr uint16_t kTrapFlag = 0x0100;
-inline constexpr uint16_t kInterruptFlag = 0x0200;
+inline constexpr uint16_t kCarryFlag = cpu::kCF;
+inline constexpr uint16_t kZeroFlag = cpu::kZF;
+inline constexpr uint16_t kTrapFlag = cpu::kTF;
+inline constexpr uint16_t kInterruptFlag = cpu::kIF;
 
-// A real-mode x86 with 1 MiB of memory: owns the Unicorn engine and gives
-// the rest of the runner typed access to registers and memory. Memory
+// A real-mode x86 with 1 MiB of memory: the CPU state and memory that an
+// engine runs on, with typed access for the rest of the runner. Memory
 // addresses are linear and wrap at 1 MiB as on an 8086.
 class Machine {
  public:
-  Machine();
-  ~Machine();
+  Machine() = default;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  uc_struct* Engine() const { return engine_; }
+  cpu::CpuState& State() { return state_; }
+  cpu::Memory& Memory() { return memory_; }
 
   uint16_t Get(Reg reg) const;
   void Set(Reg reg, uint16_t value);
@@ -34,9 +35,9 @@ class Machine {
   void SetLow(Reg reg, uint8_t value);
   void SetHigh(Reg reg, uint8_t value);
 
-  uint8_t ReadByte(uint32_t address) const;
+  uint8_t ReadByte(uint32_t address) const { return memory_.Read8(address); }
   uint16_t ReadWord(uint32_t address) const;
-  void WriteByte(uint32_t address, uint8_t value);
+  void WriteByte(uint32_t address, uint8_t value) { memory_.Write8(address, value); }
   void WriteWord(uint32_t address, uint16_t value);
   std::vector<uint8_t> Read(uint32_t address, size_t count) const;
   void Write(uint32_t address, std::span<const uint8_t> bytes);
@@ -46,7 +47,10 @@ class Machine {
   void Push(uint16_t value);
 
  private:
-  uc_struct* engine_ = nullptr;
+  uint16_t& Slot(Reg reg);
+
+  cpu::CpuState state_;
+  cpu::Memory memory_;
 };
 
 }  // namespace dosrun

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   options.folder = line->folder;
   options.instructionLimit = line->instructionLimit == 0 ? UINT64_MAX : line->instructionLimit;
   options.hostClock = line->hostClock;
+  options.engine = line->engine;
 
   std::ofstream traceFile;
   if (!line->traceFile.empty()) {

@@ -1,7 +1,5 @@
 #include "dosrun/run_program.h"
 
-#include <unicorn/unicorn.h>
-
 #include <memory>
 #include <optional>
 
@@ -16,24 +14,12 @@
 namespace dosrun {
 namespace {
 
-constexpr uint8_t kHlt = 0xF4;
 constexpr uint8_t kDivideErrorVector = 0;
-// An end address no real-mode program reaches: runs end through the hooks.
-constexpr uint64_t kNoEndAddress = 0xFFFFFFFFu;
 
-std::string Describe(uc_err error) {
-  switch (error) {
-    case UC_ERR_READ_UNMAPPED: return "memory read outside the 1 MiB";
-    case UC_ERR_WRITE_UNMAPPED: return "memory write outside the 1 MiB";
-    case UC_ERR_FETCH_UNMAPPED: return "instruction fetch outside the 1 MiB";
-    default: return std::string("emulator error: ") + uc_strerror(error);
-  }
-}
-
-// One run of one program: the machine, its services and the hooks that tie
-// them together. The whole run is a single uc_emu_start; every way it ends
-// is recorded in stop_ by a hook before the emulator is stopped.
-class Session {
+// One run of one program: the machine, its engine and its services. The
+// engine runs until CS:IP reaches an interrupt stub, which hands the
+// interrupt to the services, or until it stops for good.
+class Session : private cpu::StepObserver {
  public:
   Session(const RunOptions& options, Console& console)
       : console_(console),
@@ -45,22 +31,34 @@ class Session {
     if (options.trace != nullptr) tracer_ = std::make_unique<Tracer>(*options.trace);
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
+    engine_ = MakeEngine(options.engine, EngineSetup{&machine_.State(), &machine_.Memory(),
+                                                     kStubBase, kVectorCount});
   }
 
   RunResult Run() {
-    uc_engine* uc = machine_.Engine();
-    uc_hook code, interrupt, invalid;
-    uc_hook_add(uc, &code, UC_HOOK_CODE, reinterpret_cast<void*>(&OnCode), this, 1, 0);
-    uc_hook_add(uc, &interrupt, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this, 1, 0);
-    uc_hook_add(uc, &invalid, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&OnInvalid), this, 1,
-                0);
-    uc_err error = uc_emu_start(uc, Linear(kProgramSegment, kComLoadOffset), kNoEndAddress, 0, 0);
+    uint64_t executed = 0;
+    bool pastStub = false;
+    while (!stop_) {
+      EngineStop stop = engine_->Run(limit_, executed, pastStub, tracer_ ? this : nullptr);
+      pastStub = false;
+      Address where{stop.cs, stop.ip};
+      switch (stop.kind) {
+        case EngineStop::Kind::Watched:
+          ServeInterrupt(static_cast<uint8_t>(Linear(stop.cs, stop.ip) - kStubBase));
+          pastStub = true;
+          break;
+        case EngineStop::Kind::Halted: stop_ = Fault(StopReason::Halted, where); break;
+        case EngineStop::Kind::InvalidOpcode: stop_ = Fault(StopReason::InvalidOpcode, where); break;
+        case EngineStop::Kind::Budget:
+          stop_ = Fault(StopReason::InstructionLimit, where,
+                        "instruction limit of " + std::to_string(limit_) + " reached");
+          break;
+        case EngineStop::Kind::Failed: stop_ = Fault(StopReason::MachineError, where, stop.error); break;
+      }
+    }
     console_.Flush();
-    if (stop_) return *stop_;
-    if (error != UC_ERR_OK) return Fault(StopReason::MachineError, LastAddress(), Describe(error));
-    // Unicorn ends a run by itself only at hlt.
-    if (machine_.ReadByte(lastInstruction_) == kHlt) return Fault(StopReason::Halted, LastAddress());
-    return Fault(StopReason::MachineError, LastAddress(), "the emulator stopped");
+    stop_->instructions = executed;
+    return *stop_;
   }
 
  private:
@@ -68,72 +66,23 @@ class Session {
     return RunResult{reason, 0, where, std::move(what)};
   }
 
-  Address LastAddress() const {
-    uint16_t cs = machine_.Get(Reg::CS);
-    return Address{cs, static_cast<uint16_t>(lastInstruction_ - (uint32_t{cs} << 4))};
-  }
-
-  void Stop(RunResult result) {
-    if (!stop_) stop_ = std::move(result);
-    uc_emu_stop(machine_.Engine());
-  }
-
-  // Before each instruction: count it, trace it, and serve an interrupt
-  // whose default handler is about to run.
-  static void OnCode(uc_engine*, uint64_t address, uint32_t, void* self) {
-    auto& s = *static_cast<Session*>(self);
-    if (s.stop_) {
-      uc_emu_stop(s.machine_.Engine());
-      return;
-    }
-    const auto linear = static_cast<uint32_t>(address);
-    s.lastInstruction_ = linear;
-    if (++s.executed_ > s.limit_) {
-      return s.Stop(Fault(StopReason::InstructionLimit, s.LastAddress(),
-                          "instruction limit of " + std::to_string(s.limit_) + " reached"));
-    }
-    if (s.tracer_) s.tracer_->Trace(s.machine_, linear);
-    if (linear >= kStubBase && linear < kStubBase + kVectorCount) {
-      s.ServeInterrupt(static_cast<uint8_t>(linear - kStubBase));
-    }
-  }
-
-  // An INT instruction or a CPU exception: deliver it through the vector
-  // table as the processor does, so that a handler the program installed
-  // runs; the default handlers lead back to ServeInterrupt.
-  static void OnInterrupt(uc_engine*, uint32_t vector, void* self) {
-    auto& s = *static_cast<Session*>(self);
-    if (s.stop_) return;
-    Machine& m = s.machine_;
-    // IP here is the return address: after an INT, at a faulting instruction.
-    m.Push(m.Get(Reg::Flags));
-    m.Push(m.Get(Reg::CS));
-    m.Push(m.Get(Reg::IP));
-    m.Set(Reg::Flags, m.Get(Reg::Flags) & ~(kInterruptFlag | kTrapFlag));
-    uint32_t entry = kVectorTable + 4 * (vector & 0xFF);
-    m.Set(Reg::CS, m.ReadWord(entry + 2));
-    m.Set(Reg::IP, m.ReadWord(entry));
-  }
-
-  static bool OnInvalid(uc_engine*, void* self) {
-    auto& s = *static_cast<Session*>(self);
-    Machine& m = s.machine_;
-    s.Stop(Fault(StopReason::InvalidOpcode, Address{m.Get(Reg::CS), m.Get(Reg::IP)}));
-    return false;
-  }
+  void BeforeStep(uint32_t linear) override { tracer_->Trace(machine_, linear); }
 
   void ServeInterrupt(uint8_t vector) {
     InterruptFrame frame(machine_);
     if (vector == kDivideErrorVector) {
-      return Stop(Fault(StopReason::DivideError, frame.ReturnAddress()));
+      stop_ = Fault(StopReason::DivideError, frame.ReturnAddress());
+      return;
     }
     ServiceOutcome outcome = services_.Serve(vector, frame);
     switch (outcome.kind) {
       case ServiceOutcome::Kind::Resume: return;
       case ServiceOutcome::Kind::Exit:
-        return Stop(RunResult{StopReason::Exited, outcome.exitCode, {}, {}});
+        stop_ = RunResult{StopReason::Exited, outcome.exitCode, {}, {}};
+        return;
       case ServiceOutcome::Kind::NotProvided:
-        return Stop(Fault(StopReason::NotProvided, frame.Origin(vector), outcome.service));
+        stop_ = Fault(StopReason::NotProvided, frame.Origin(vector), outcome.service);
+        return;
     }
   }
 
@@ -144,9 +93,8 @@ class Session {
   FileTable files_;
   InterruptServices services_;
   std::unique_ptr<Tracer> tracer_;
+  std::unique_ptr<Engine> engine_;
   uint64_t limit_;
-  uint64_t executed_ = 0;
-  uint32_t lastInstruction_ = Linear(kProgramSegment, kComLoadOffset);
   std::optional<RunResult> stop_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dosrun/console.h"
+#include "dosrun/engine.h"
 #include "dosrun/run_result.h"
 
 namespace dosrun {
@@ -22,10 +23,12 @@ struct RunOptions {
   uint64_t instructionLimit = kDefaultInstructionLimit;
   bool hostClock = false;
   std::ostream* trace = nullptr;        // where each executed instruction is written
+  EngineKind engine = EngineKind::Own;
 };
 
 // Runs one .COM program to its end in a fresh machine. Throws LoadError
-// when the program cannot be loaded.
+// when the program cannot be loaded, std::runtime_error when the engine
+// cannot be started.
 RunResult RunProgram(const RunOptions& options, Console& console);
 
 }  // namespace dosrun

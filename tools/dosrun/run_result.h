@@ -26,6 +26,7 @@ struct RunResult {
   uint8_t exitCode = 0;  // the program's return code, for Exited
   Address where;         // CS:IP of the fault
   std::string what;      // the service that is not provided, or the emulator's error
+  uint64_t instructions = 0;  // executed, for the benchmarks
 
   int ExitStatus() const { return reason == StopReason::Exited ? exitCode : ExitStatusFor(reason); }
   // The one line a fault writes to stderr, without its line end; empty for Exited.

@@ -1,6 +1,7 @@
 #include "dosrun/tracer.h"
 
 #include <capstone/capstone.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -24,15 +25,46 @@ std::string Registers(const Machine& m) {
   return text;
 }
 
-}  // namespace
-
-Tracer::Tracer(std::ostream& out) : out_(out) {
-  if (cs_open(CS_ARCH_X86, CS_MODE_16, &disassembler_) != CS_ERR_OK) {
-    throw std::runtime_error("cannot start the disassembler");
-  }
+template <typename Function>
+Function Symbol(void* module, const char* name) {
+  void* symbol = dlsym(module, name);
+  if (symbol == nullptr) throw std::runtime_error(std::string("cannot start the disassembler: ") + name);
+  return reinterpret_cast<Function>(symbol);
 }
 
-Tracer::~Tracer() { cs_close(&disassembler_); }
+}  // namespace
+
+// Capstone is loaded only for a trace: linking it costs every run more
+// start-up time than the rest of the runner together.
+struct Tracer::Disassembler {
+  void* module = nullptr;
+  decltype(&cs_open) open = nullptr;
+  decltype(&cs_disasm) disasm = nullptr;
+  decltype(&cs_free) free = nullptr;
+  decltype(&cs_close) close = nullptr;
+  csh handle = 0;
+
+  Disassembler() {
+    module = dlopen(DOSRUN_CAPSTONE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) throw std::runtime_error(std::string("cannot start the disassembler: ") + dlerror());
+    open = Symbol<decltype(&cs_open)>(module, "cs_open");
+    disasm = Symbol<decltype(&cs_disasm)>(module, "cs_disasm");
+    free = Symbol<decltype(&cs_free)>(module, "cs_free");
+    close = Symbol<decltype(&cs_close)>(module, "cs_close");
+    if (open(CS_ARCH_X86, CS_MODE_16, &handle) != CS_ERR_OK) {
+      dlclose(module);
+      throw std::runtime_error("cannot start the disassembler");
+    }
+  }
+  ~Disassembler() {
+    close(&handle);
+    dlclose(module);
+  }
+};
+
+Tracer::Tracer(std::ostream& out) : out_(out), disassembler_(std::make_unique<Disassembler>()) {}
+
+Tracer::~Tracer() = default;
 
 void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   const uint16_t cs = machine.Get(Reg::CS);
@@ -41,14 +73,14 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   std::vector<uint8_t> bytes = machine.Read(linearAddress, kLongestInstruction);
 
   cs_insn* insn = nullptr;
-  size_t count = cs_disasm(disassembler_, bytes.data(), bytes.size(), ip, 1, &insn);
+  size_t count = disassembler_->disasm(disassembler_->handle, bytes.data(), bytes.size(), ip, 1, &insn);
   size_t length = count == 1 ? insn->size : 1;
   std::string text = "(bad)";
   if (count == 1) {
     text = insn->mnemonic;
     if (insn->op_str[0] != '\0') text += std::string(" ") + insn->op_str;
   }
-  if (count > 0) cs_free(insn, count);
+  if (count > 0) disassembler_->free(insn, count);
 
   std::string hex;
   for (size_t i = 0; i < length; ++i) {

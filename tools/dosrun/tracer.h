@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <ostream>
 
 #include "dosrun/machine.h"
@@ -19,7 +20,8 @@ class Tracer {
 
  private:
   std::ostream& out_;
-  size_t disassembler_ = 0;
+  struct Disassembler;
+  std::unique_ptr<Disassembler> disassembler_;
 };
 
 }  // namespace dosrun

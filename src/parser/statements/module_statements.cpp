@@ -4,6 +4,7 @@
 #include "parser/context.h"
 #include "platform/file_search.h"
 #include "libraries/library_loader.h"
+#include "scanner/keywords.h"
 #include "scanner/scanner.h"
 #include "parser/compile_source.h"
 #include "parser/statements/keyword_handlers.h"
@@ -62,6 +63,7 @@ void HandleLibrary(Context& ctx) {
 // use name {, name} ;
 void HandleUse(Context& ctx) {
   NextToken(ctx.Scan);
+  std::string usedSource;
   do {
     ExpectIdentifier(ctx);
     std::string name = ctx.Scan.token.Text;
@@ -72,15 +74,20 @@ void HandleUse(Context& ctx) {
       SkipToRangeEnd(ctx);  // its code is no part of an open library routine
       KindAndVisibilityKept kept(ctx);
       CompileSourceFile(ctx, path);
+      usedSource = path;
     } else {
       LoadLibrary(ctx.Libraries, *ctx.Symbols, ctx.LibraryPath, name);
     }
   } while (AcceptChar(ctx, ','));
   ExpectChar(ctx, ';');
   // The used file's end also ends this one, so nothing may follow but end.
+  // The message names the source: a user who has NAME.Q7 beside NAME.LIB
+  // did not expect the source to be compiled at all.
   if (ctx.stmt.EndReached) {
     NextToken(ctx.Scan);
-    ExpectKeyword(ctx, kwEnd);
+    if (ctx.Scan.token.KeywordIndex != kwEnd)
+      Fatal(ctx.Report, ActiveKeyword(ctx.Scan, kwEnd) + " expected: the used source " + usedSource + " ends this file");
+    UngetToken(ctx.Scan);
   }
 }
 

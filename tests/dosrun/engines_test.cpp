@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "fixture_run.h"
+
+namespace dosrun::test {
+namespace {
+
+class Engines : public testing::TestWithParam<const char*> {};
+
+// The reference engine runs the same programs to the same end: output,
+// status and the place of a fault.
+TEST_P(Engines, AgreeOnWhatAProgramDoes) {
+  RunOptions own = FixtureOptions(GetParam());
+  RunOptions unicorn = own;
+  unicorn.engine = EngineKind::Unicorn;
+  Outcome a = Execute(own, "ab\r\n");
+  Outcome b = Execute(unicorn, "ab\r\n");
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.result.ExitStatus(), b.result.ExitStatus());
+  EXPECT_EQ(a.result.FaultMessage(), b.result.FaultMessage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Engines,
+                         testing::Values("bios", "characters", "divide_error", "exit_4c",
+                                         "exit_return", "halt", "invalid_opcode", "later_opcodes",
+                                         "line_editing", "streams", "unsupported_function",
+                                         "vectors"));
+
+}  // namespace
+}  // namespace dosrun::test

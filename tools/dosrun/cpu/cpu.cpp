@@ -1,0 +1,88 @@
+#include "dosrun/cpu/cpu.h"
+
+#include "dosrun/cpu/decoder.h"
+
+namespace dosrun::cpu {
+
+Cpu::Cpu(CpuState& state, Memory& memory, uint32_t watchFrom, uint32_t watchSize)
+    : s(state), mem(memory), cache_(memory), watchFrom_(watchFrom), watchSize_(watchSize) {
+  mem.Watch(this);
+}
+
+Cpu::~Cpu() { mem.Watch(nullptr); }
+
+void Cpu::CodeWritten(uint32_t linear) {
+  changedCode_.push_back(linear);
+  endBlock_ = true;
+}
+
+void Cpu::Interrupt(uint8_t vector) {
+  Push(s.Flags());
+  Push(s.segs[kCS]);
+  Push(s.ip);
+  s.SetFlag(kIF | kTF, false);
+  FarJump(mem.Read8(vector * 4u + 2) | (mem.Read8(vector * 4u + 3) << 8),
+          mem.Read8(vector * 4u) | (mem.Read8(vector * 4u + 1) << 8));
+  endBlock_ = true;
+}
+
+void Cpu::Fault(uint8_t vector, const Instruction& i) {
+  s.ip = StartOf(i);
+  Interrupt(vector);
+}
+
+void Cpu::StopAt(StopKind kind, const Instruction& i) {
+  s.ip = StartOf(i);
+  stop_ = Stop{kind, s.segs[kCS], s.ip};
+  endBlock_ = true;
+}
+
+void Cpu::RunBlock(const Block& block, uint64_t& executed) {
+  for (const Instruction& insn : block.code) {
+    s.ip += insn.length;
+    insn.run(*this, insn);
+    ++executed;
+    if (endBlock_) break;
+  }
+}
+
+Stop Cpu::Step() {
+  stop_ = Stop{};
+  bool trap = s.Tf();
+  Instruction insn = Decode(mem, s.segs[kCS], s.ip);
+  s.ip += insn.length;
+  insn.run(*this, insn);
+  if (trap && stop_.kind == StopKind::None) Interrupt(1);
+  return stop_;
+}
+
+Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer) {
+  stop_ = Stop{};
+  for (;;) {
+    for (uint32_t linear : changedCode_) cache_.Drop(linear);
+    changedCode_.clear();
+    endBlock_ = false;
+
+    const uint32_t linear = LinearAddress(s.segs[kCS], s.ip);
+    if (pastWatched) {
+      // Counted and observed when the run stopped before it.
+      pastWatched = false;
+      Step();
+    } else {
+      if (executed >= budget) return Stop{StopKind::Budget, s.segs[kCS], s.ip};
+      const Block* block = nullptr;
+      if (observer == nullptr && !s.Tf() && !Watched(linear)) block = cache_.At(s.segs[kCS], s.ip);
+      if (block != nullptr && budget - executed >= block->code.size()) {
+        RunBlock(*block, executed);
+      } else {
+        if (observer != nullptr) observer->BeforeStep(linear);
+        ++executed;
+        if (Watched(linear)) return Stop{StopKind::Watched, s.segs[kCS], s.ip};
+        Step();
+      }
+    }
+    if (stop_.kind != StopKind::None) return stop_;
+  }
+}
+
+}  // namespace dosrun::cpu

@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "dosrun/cpu/block_cache.h"
+#include "dosrun/cpu/cpu_state.h"
+#include "dosrun/cpu/instruction.h"
+#include "dosrun/cpu/memory.h"
+
+namespace dosrun::cpu {
+
+enum class StopKind : uint8_t {
+  None,
+  Watched,        // CS:IP reached the watched range (the runner's interrupt stubs)
+  Halted,         // hlt
+  InvalidOpcode,
+  Budget,         // the instruction budget is used up
+};
+
+struct Stop {
+  StopKind kind = StopKind::None;
+  uint16_t cs = 0;
+  uint16_t ip = 0;  // the instruction that stopped the run
+};
+
+// Told before each instruction when a run is observed (the trace).
+class StepObserver {
+ public:
+  virtual void BeforeStep(uint32_t linear) = 0;
+
+ protected:
+  ~StepObserver() = default;
+};
+
+// The interpreter: runs decoded blocks from the cache, one indirect call
+// per instruction, and checks stops once per block. Observed runs, the
+// last instructions of a budget and code near a segment's end go one
+// instruction at a time through a fresh decode.
+class Cpu final : private CodeWatcher {
+ public:
+  // Arriving at a linear address in [watchFrom, watchFrom + watchSize)
+  // stops the run before the instruction there.
+  Cpu(CpuState& state, Memory& memory, uint32_t watchFrom = 0, uint32_t watchSize = 0);
+  ~Cpu();
+  Cpu(const Cpu&) = delete;
+  Cpu& operator=(const Cpu&) = delete;
+
+  // Runs until a stop; at most `budget` instructions, counted in `executed`.
+  // An instruction in the watched range is counted and observed, then the
+  // run stops before it; the next run, told `pastWatched`, runs it.
+  Stop Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer);
+  // One instruction, decoded afresh; returns how it stopped, if it did.
+  Stop Step();
+
+  // ---- for the instruction handlers ----
+  CpuState& s;
+  Memory& mem;
+
+  uint16_t Offset(const Instruction& i) const {
+    uint16_t base = 0;
+    switch (i.base) {
+      case AddressBase::BxSi: base = s.regs[kBX] + s.regs[kSI]; break;
+      case AddressBase::BxDi: base = s.regs[kBX] + s.regs[kDI]; break;
+      case AddressBase::BpSi: base = s.regs[kBP] + s.regs[kSI]; break;
+      case AddressBase::BpDi: base = s.regs[kBP] + s.regs[kDI]; break;
+      case AddressBase::Si: base = s.regs[kSI]; break;
+      case AddressBase::Di: base = s.regs[kDI]; break;
+      case AddressBase::Bp: base = s.regs[kBP]; break;
+      case AddressBase::Bx: base = s.regs[kBX]; break;
+      case AddressBase::None: break;
+    }
+    return static_cast<uint16_t>(base + i.disp);
+  }
+  uint8_t Read8(uint16_t seg, uint16_t off) const { return mem.Read8(LinearAddress(seg, off)); }
+  // A word at offset FFFFh takes its high byte from offset 0 of the segment.
+  uint16_t Read16(uint16_t seg, uint16_t off) const {
+    return static_cast<uint16_t>(Read8(seg, off) |
+                                 (Read8(seg, static_cast<uint16_t>(off + 1)) << 8));
+  }
+  void Write8(uint16_t seg, uint16_t off, uint8_t v) { mem.Write8(LinearAddress(seg, off), v); }
+  void Write16(uint16_t seg, uint16_t off, uint16_t v) {
+    Write8(seg, off, v & 0xFF);
+    Write8(seg, static_cast<uint16_t>(off + 1), v >> 8);
+  }
+  uint16_t Segment(const Instruction& i) const { return s.segs[i.segment]; }
+
+  uint8_t ReadRm8(const Instruction& i) {
+    return i.IsRegister() ? s.Byte(i.rm) : Read8(Segment(i), Offset(i));
+  }
+  uint16_t ReadRm16(const Instruction& i) {
+    return i.IsRegister() ? s.regs[i.rm] : Read16(Segment(i), Offset(i));
+  }
+  void WriteRm8(const Instruction& i, uint8_t v) {
+    if (i.IsRegister()) {
+      s.Byte(i.rm) = v;
+    } else {
+      Write8(Segment(i), Offset(i), v);
+    }
+  }
+  void WriteRm16(const Instruction& i, uint16_t v) {
+    if (i.IsRegister()) {
+      s.regs[i.rm] = v;
+    } else {
+      Write16(Segment(i), Offset(i), v);
+    }
+  }
+
+  void Push(uint16_t v) {
+    s.regs[kSP] -= 2;
+    Write16(s.segs[kSS], s.regs[kSP], v);
+  }
+  uint16_t Pop() {
+    uint16_t v = Read16(s.segs[kSS], s.regs[kSP]);
+    s.regs[kSP] += 2;
+    return v;
+  }
+  void FarJump(uint16_t cs, uint16_t ip) {
+    s.segs[kCS] = cs;
+    s.ip = ip;
+  }
+
+  // Enters the handler of the vector as the processor does; IP is the
+  // return address already.
+  void Interrupt(uint8_t vector);
+  // A fault returns to the instruction that raised it.
+  void Fault(uint8_t vector, const Instruction& i);
+  void StopAt(StopKind kind, const Instruction& i);
+  // The rest of the current block must not run (a fault, or code changed).
+  void EndBlock() { endBlock_ = true; }
+  uint16_t StartOf(const Instruction& i) const {
+    return static_cast<uint16_t>(s.ip - i.length);
+  }
+
+ private:
+  void CodeWritten(uint32_t linear) override;
+  void RunBlock(const Block& block, uint64_t& executed);
+  bool Watched(uint32_t linear) const { return linear - watchFrom_ < watchSize_; }
+
+  BlockCache cache_;
+  uint32_t watchFrom_;
+  uint32_t watchSize_;
+  bool endBlock_ = false;
+  Stop stop_;
+  std::vector<uint32_t> changedCode_;
+};
+
+}  // namespace dosrun::cpu

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dosrun/cpu/cpu.h"
+
+namespace dosrun {
+
+// Which CPU runs the program: the runner's own interpreter, or Unicorn as a
+// reference to compare it with.
+enum class EngineKind { Own, Unicorn };
+
+struct EngineStop {
+  enum class Kind {
+    Watched,        // CS:IP reached the interrupt stubs
+    Halted,
+    InvalidOpcode,
+    Budget,         // the instruction budget is used up
+    Failed,         // the engine itself failed: `error` says how
+  };
+  Kind kind = Kind::Failed;
+  uint16_t cs = 0;
+  uint16_t ip = 0;  // the instruction at which the run stopped
+  std::string error;
+};
+
+// Runs a machine's CPU state on its memory until a stop. Instructions that
+// raise interrupts enter them through the vector table; arriving at a
+// linear address in the watched range stops the run before that
+// instruction, so that the runner can serve the interrupt.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // At most `budget` instructions in all, counted in `executed`. An
+  // instruction in the watched range is counted and observed, then the run
+  // stops before it; the next run, told `pastWatched`, runs it.
+  virtual EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
+                         cpu::StepObserver* observer) = 0;
+  // Memory in [from, to) was rewritten behind the engine's back. The own
+  // core learns of every store by itself.
+  virtual void ForgetCode(uint32_t from, uint32_t to) { (void)from, (void)to; }
+};
+
+struct EngineSetup {
+  cpu::CpuState* state;
+  cpu::Memory* memory;
+  uint32_t watchFrom;
+  uint32_t watchSize;
+};
+
+// Throws std::runtime_error when the engine cannot be started.
+std::unique_ptr<Engine> MakeEngine(EngineKind kind, const EngineSetup& setup);
+
+// The reference engine lives in a module of its own, loaded only when asked
+// for, so that a default run never pays for loading Unicorn.
+inline constexpr const char* kUnicornModuleName = "dosrun-unicorn.so";
+inline constexpr const char* kUnicornModuleEntry = "dosrun_make_unicorn_engine";
+using MakeUnicornEngine = Engine* (*)(const EngineSetup& setup, std::string& error);
+
+}  // namespace dosrun

@@ -1,0 +1,251 @@
+// The reference engine: Unicorn on the machine's own memory. Built as a
+// module that dosrun loads only for --engine unicorn, and linked directly
+// into the differential fuzz target. It steps around faults of Unicorn
+// 2.0.1: far calls and jumps with a register operand abort the process, a
+// software INT 6 arrives as an invalid instruction, IP reads back wrong
+// after a stop requested from a hook, and a memory-write hook changes the
+// flags of memory shifts by CL (so none is registered).
+#include <unicorn/unicorn.h>
+
+#include <optional>
+
+#include "dosrun/cpu/decoder.h"
+#include "dosrun/engine.h"
+
+namespace dosrun {
+namespace {
+
+using cpu::CpuState;
+using cpu::Memory;
+
+constexpr uint8_t kHlt = 0xF4;
+constexpr uint8_t kInt = 0xCD;
+constexpr uint8_t kInvalidOpcodeVector = 6;
+constexpr uint64_t kNoEndAddress = 0xFFFFFFFFu;
+
+struct RegisterPair {
+  int unicorn;
+  uint16_t* (*slot)(CpuState& s);
+};
+
+const RegisterPair kRegisters[] = {
+    {UC_X86_REG_AX, [](CpuState& s) { return &s.regs[cpu::kAX]; }},
+    {UC_X86_REG_CX, [](CpuState& s) { return &s.regs[cpu::kCX]; }},
+    {UC_X86_REG_DX, [](CpuState& s) { return &s.regs[cpu::kDX]; }},
+    {UC_X86_REG_BX, [](CpuState& s) { return &s.regs[cpu::kBX]; }},
+    {UC_X86_REG_SP, [](CpuState& s) { return &s.regs[cpu::kSP]; }},
+    {UC_X86_REG_BP, [](CpuState& s) { return &s.regs[cpu::kBP]; }},
+    {UC_X86_REG_SI, [](CpuState& s) { return &s.regs[cpu::kSI]; }},
+    {UC_X86_REG_DI, [](CpuState& s) { return &s.regs[cpu::kDI]; }},
+    {UC_X86_REG_ES, [](CpuState& s) { return &s.segs[cpu::kES]; }},
+    {UC_X86_REG_CS, [](CpuState& s) { return &s.segs[cpu::kCS]; }},
+    {UC_X86_REG_SS, [](CpuState& s) { return &s.segs[cpu::kSS]; }},
+    {UC_X86_REG_DS, [](CpuState& s) { return &s.segs[cpu::kDS]; }},
+    {UC_X86_REG_IP, [](CpuState& s) { return &s.ip; }},
+};
+
+std::string Describe(uc_err error) {
+  switch (error) {
+    case UC_ERR_READ_UNMAPPED: return "memory read outside the 1 MiB";
+    case UC_ERR_WRITE_UNMAPPED: return "memory write outside the 1 MiB";
+    case UC_ERR_FETCH_UNMAPPED: return "instruction fetch outside the 1 MiB";
+    default: return std::string("emulator error: ") + uc_strerror(error);
+  }
+}
+
+class UnicornEngine final : public Engine {
+ public:
+  UnicornEngine(const EngineSetup& setup, uc_engine* uc)
+      : s_(*setup.state), memory_(*setup.memory), uc_(uc), watchFrom_(setup.watchFrom),
+        watchSize_(setup.watchSize) {
+    uc_hook code, interrupt, invalid;
+    uc_hook_add(uc_, &code, UC_HOOK_CODE, reinterpret_cast<void*>(&OnCode), this, 1, 0);
+    uc_hook_add(uc_, &interrupt, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this, 1, 0);
+    uc_hook_add(uc_, &invalid, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&OnInvalid), this, 1,
+                0);
+  }
+  ~UnicornEngine() override { uc_close(uc_); }
+
+  // Removing a range of the cache crashes Unicorn 2.0.1; flushing it all works.
+  void ForgetCode(uint32_t, uint32_t) override { uc_ctl_flush_tlb(uc_); }
+
+  EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
+                 cpu::StepObserver* observer) override {
+    budget_ = budget;
+    executed_ = &executed;
+    pastWatched_ = pastWatched;
+    observer_ = observer;
+    stop_.reset();
+    WriteRegisters();
+    lastCs_ = s_.segs[cpu::kCS];
+    lastIp_ = s_.ip;
+    // A store near its own code restarts the instruction unless the run is
+    // told to end right after it: the last instruction of a budget gets
+    // the address of the next one as the end of the run.
+    const bool lastOne = !pastWatched && budget - executed == 1;
+    const uint16_t cs = s_.segs[cpu::kCS];
+    const uint16_t next = static_cast<uint16_t>(s_.ip + cpu::Decode(memory_, cs, s_.ip).length);
+    uc_err error = uc_emu_start(uc_, cpu::LinearAddress(cs, s_.ip),
+                                lastOne ? cpu::LinearAddress(cs, next) : kNoEndAddress, 0, 0);
+    ReadRegisters();
+    if (!stop_ && error == UC_ERR_OK && lastOne) {
+      // EIP reads back as a linear address here.
+      s_.segs[cpu::kCS] = cs;
+      s_.ip = next;
+      return EngineStop{EngineStop::Kind::Budget, cs, next, {}};
+    }
+    if (stop_) {
+      s_.segs[cpu::kCS] = stop_->cs;
+      s_.ip = stop_->ip;
+      return *stop_;
+    }
+    if (error != UC_ERR_OK) return Stopped(EngineStop::Kind::Failed, Describe(error));
+    // Unicorn ends a run by itself only at hlt.
+    if (memory_.Read8(cpu::LinearAddress(lastCs_, lastIp_)) == kHlt) {
+      return Stopped(EngineStop::Kind::Halted);
+    }
+    return Stopped(EngineStop::Kind::Failed, "the emulator stopped");
+  }
+
+ private:
+  EngineStop Stopped(EngineStop::Kind kind, std::string error = {}) const {
+    return EngineStop{kind, lastCs_, lastIp_, std::move(error)};
+  }
+
+  void Stop(EngineStop::Kind kind) {
+    if (!stop_) stop_ = Stopped(kind);
+    uc_emu_stop(uc_);
+  }
+
+  void WriteRegisters() {
+    for (const RegisterPair& reg : kRegisters) {
+      uint32_t value = *reg.slot(s_);
+      uc_reg_write(uc_, reg.unicorn, &value);
+    }
+    // Bits 12-15 mean IOPL and NT to Unicorn's 80386; an 8086 reads them as 1.
+    uint32_t flags = s_.Flags() & cpu::kStoredFlags;
+    uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+  }
+
+  void ReadRegisters() {
+    for (const RegisterPair& reg : kRegisters) {
+      uint32_t value = 0;
+      uc_reg_read(uc_, reg.unicorn, &value);
+      *reg.slot(s_) = static_cast<uint16_t>(value);
+    }
+    uint32_t flags = 0;
+    uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
+    s_.SetFlags(static_cast<uint16_t>(flags));
+  }
+
+  uint16_t CurrentCs() const {
+    uint32_t cs = 0;
+    uc_reg_read(uc_, UC_X86_REG_CS, &cs);
+    return static_cast<uint16_t>(cs);
+  }
+
+  // A far call or jump through a register: Unicorn aborts on it.
+  bool FarTransferThroughRegister(uint32_t linear) const {
+    uint8_t opcode = memory_.Read8(linear);
+    for (int prefixes = 0; prefixes < 14; ++prefixes) {
+      bool prefix = opcode == 0x26 || opcode == 0x2E || opcode == 0x36 || opcode == 0x3E ||
+                    opcode == 0xF0 || opcode == 0xF2 || opcode == 0xF3;
+      if (!prefix) break;
+      opcode = memory_.Read8(++linear);
+    }
+    if (opcode != 0xFF) return false;
+    uint8_t modrm = memory_.Read8(linear + 1);
+    uint8_t reg = (modrm >> 3) & 7;
+    return (modrm >> 6) == 3 && (reg == 3 || reg == 5);
+  }
+
+  static void OnCode(uc_engine*, uint64_t address, uint32_t, void* self) {
+    auto& e = *static_cast<UnicornEngine*>(self);
+    if (e.stop_) {
+      uc_emu_stop(e.uc_);
+      return;
+    }
+    const auto linear = static_cast<uint32_t>(address);
+    e.lastCs_ = e.CurrentCs();
+    e.lastIp_ = static_cast<uint16_t>(linear - (uint32_t{e.lastCs_} << 4));
+    if (e.pastWatched_) {
+      // Counted and observed when the last run stopped before it.
+      e.pastWatched_ = false;
+      return;
+    }
+    if (*e.executed_ >= e.budget_) return e.Stop(EngineStop::Kind::Budget);
+    ++*e.executed_;
+    if (e.observer_ != nullptr) {
+      e.ReadRegisters();
+      e.s_.ip = e.lastIp_;
+      e.observer_->BeforeStep(linear);
+    }
+    if (linear - e.watchFrom_ < e.watchSize_) return e.Stop(EngineStop::Kind::Watched);
+    if (e.FarTransferThroughRegister(linear)) return e.Stop(EngineStop::Kind::InvalidOpcode);
+  }
+
+  // An INT instruction or a CPU exception: enter it through the vector
+  // table as the processor does.
+  static void OnInterrupt(uc_engine*, uint32_t vector, void* self) {
+    auto& e = *static_cast<UnicornEngine*>(self);
+    if (e.stop_) return;
+    if (vector == kInvalidOpcodeVector) {
+      uint32_t at = cpu::LinearAddress(e.lastCs_, e.lastIp_);
+      bool software = e.memory_.Read8(at) == kInt && e.memory_.Read8(at + 1) == vector;
+      if (!software) return e.Stop(EngineStop::Kind::InvalidOpcode);
+    }
+    e.ReadRegisters();
+    cpu::CpuState& s = e.s_;
+    // IP here is the return address: after an INT, at a faulting instruction.
+    auto push = [&](uint16_t value) {
+      s.regs[cpu::kSP] -= 2;
+      uint32_t at = cpu::LinearAddress(s.segs[cpu::kSS], s.regs[cpu::kSP]);
+      e.memory_.Write8(at, value & 0xFF);
+      e.memory_.Write8(cpu::LinearAddress(s.segs[cpu::kSS], s.regs[cpu::kSP] + 1), value >> 8);
+    };
+    push(s.Flags());
+    push(s.segs[cpu::kCS]);
+    push(s.ip);
+    s.SetFlag(cpu::kIF | cpu::kTF, false);
+    uint32_t entry = 4 * (vector & 0xFF);
+    s.segs[cpu::kCS] = static_cast<uint16_t>(e.memory_.Read8(entry + 2) | (e.memory_.Read8(entry + 3) << 8));
+    s.ip = static_cast<uint16_t>(e.memory_.Read8(entry) | (e.memory_.Read8(entry + 1) << 8));
+    e.WriteRegisters();
+  }
+
+  static bool OnInvalid(uc_engine*, void* self) {
+    static_cast<UnicornEngine*>(self)->Stop(EngineStop::Kind::InvalidOpcode);
+    return false;
+  }
+
+  CpuState& s_;
+  Memory& memory_;
+  uc_engine* uc_;
+  uint32_t watchFrom_;
+  uint32_t watchSize_;
+  uint64_t budget_ = 0;
+  uint64_t* executed_ = nullptr;
+  bool pastWatched_ = false;
+  cpu::StepObserver* observer_ = nullptr;
+  uint16_t lastCs_ = 0;
+  uint16_t lastIp_ = 0;
+  std::optional<EngineStop> stop_;
+};
+
+}  // namespace
+
+extern "C" Engine* dosrun_make_unicorn_engine(const EngineSetup& setup, std::string& error) {
+  uc_engine* uc = nullptr;
+  if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) {
+    error = "cannot start the CPU emulator";
+    return nullptr;
+  }
+  if (uc_mem_map_ptr(uc, 0, Memory::kSize, UC_PROT_ALL, setup.memory->Bytes()) != UC_ERR_OK) {
+    uc_close(uc);
+    error = "cannot map the machine's memory";
+    return nullptr;
+  }
+  return new UnicornEngine(setup, uc);
+}
+
+}  // namespace dosrun
