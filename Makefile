@@ -1,25 +1,44 @@
 # Wraps CMake: `make` builds, `make test` runs every test in a normal and a
-# sanitizer build, `make demo` compiles and runs the example programs,
-# `make fuzz` builds the fuzz targets, `make bench` measures speed.
+# sanitizer build, `make demo` compiles and runs the example programs (with
+# only the compiler, the runner and the libraries built), `make install
+# PREFIX=...` installs the tools, `make fuzz` builds the fuzz targets, `make
+# bench` measures speed.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DQ7_WERROR=ON
 
-DEPS_PRESENT := $(shell test -f /usr/include/unicorn/unicorn.h \
-	-a -f /usr/include/capstone/capstone.h -a -f /usr/include/CLI/CLI.hpp \
-	-a -f /usr/include/gtest/gtest.h -a -x /usr/bin/dosbox -a -x /usr/bin/nasm \
-	-a -f /usr/include/zlib.h -a -f /usr/include/nlohmann/json.hpp \
-	&& echo yes)
+DEMO_BUILD ?= build-demo
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build asan test demo bench fuzz clean
+# What each kind of target needs: building the tools, testing them (the
+# DOSBox cross-check, NASM for the assembled cases, GoogleTest), installing
+# them (pandoc makes the manual pages).
+have = $(shell for f in $(1); do test -e $$f || exit 1; done && echo yes)
+BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capstone/capstone.h /usr/include/CLI/CLI.hpp \
+                /usr/include/zlib.h /usr/include/nlohmann/json.hpp
+TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm
+INSTALL_DEPS := /usr/bin/pandoc
+
+.PHONY: all deps deps-build deps-install build asan test demo install bench fuzz clean
 
 all: build
 
+# The tests include an install into a scratch prefix, so they need all three.
 deps:
-ifneq ($(DEPS_PRESENT),yes)
-	scripts/install-deps
+ifneq ($(call have,$(BUILD_DEPS) $(TEST_DEPS) $(INSTALL_DEPS)),yes)
+	scripts/install-deps build test install
+endif
+
+deps-build:
+ifneq ($(call have,$(BUILD_DEPS)),yes)
+	scripts/install-deps build
+endif
+
+deps-install:
+ifneq ($(call have,$(INSTALL_DEPS)),yes)
+	scripts/install-deps install
 endif
 
 build: deps
@@ -34,12 +53,19 @@ test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE dosbox
 
-# The examples find the compiled libraries (build/lib) through q7x86.cfg.
-demo: build
-	cd examples && printf 'library\n../$(BUILD)/lib\n' > q7x86.cfg
-	cd examples && ../$(BUILD)/bin/run hello && ../$(BUILD)/bin/dosrun hello.COM
-	cd examples && ../$(BUILD)/bin/run countdown && ../$(BUILD)/bin/dosrun countdown.COM
-	cd examples && ../$(BUILD)/bin/run sieve && ../$(BUILD)/bin/dosrun sieve.COM
+# The examples find the compiled libraries through q7x86.cfg. Only the
+# compiler, the runner and the libraries are built: no tests, no DOSBox, no NASM.
+demo: deps-build
+	cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ7_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEMO_BUILD) -j $(JOBS) --target run dosrun q7_libraries
+	cd examples && printf 'library\n../$(DEMO_BUILD)/lib\n' > q7x86.cfg
+	cd examples && ../$(DEMO_BUILD)/bin/run hello && ../$(DEMO_BUILD)/bin/dosrun hello.COM
+	cd examples && ../$(DEMO_BUILD)/bin/run countdown && ../$(DEMO_BUILD)/bin/dosrun countdown.COM
+	cd examples && ../$(DEMO_BUILD)/bin/run sieve && ../$(DEMO_BUILD)/bin/dosrun sieve.COM
+
+# The tools, the standard library, manual pages and bash completion.
+install: build deps-install
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The libFuzzer targets (clang, sanitizers); fuzz/run-fuzzer runs them.
 fuzz: deps
@@ -49,7 +75,7 @@ fuzz: deps
 # One table of every benchmark's ROW lines, and a plot of compile time
 # against source size (gnuplot, which only this target needs).
 bench: build
-	@command -v gnuplot >/dev/null || scripts/install-deps
+	@command -v gnuplot >/dev/null || scripts/install-deps bench
 	@mkdir -p $(BUILD)/bench
 	@{ $(BUILD)/bin/bench_compile $(BUILD)/bench/compile-time.dat && $(BUILD)/bin/bench_dosrun; } \
 		> $(BUILD)/bench/rows.txt || { cat $(BUILD)/bench/rows.txt; exit 1; }
@@ -58,4 +84,4 @@ bench: build
 	@echo "plot: $(BUILD)/bench/compile-time.png"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD)

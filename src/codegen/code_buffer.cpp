@@ -34,6 +34,7 @@ void CodeBuffer::Store(uint8_t b) {
   const uint16_t at = current_;
   if (at == limit_) Fatal(report_, "code is too big");
   bytes_[at - base_] = b;
+  if (storeObserver_) storeObserver_(at);
   current_ = static_cast<uint16_t>(at + 1);
 }
 

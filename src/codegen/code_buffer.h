@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ struct LibraryCall {
   Symbol* Routine;
   uint16_t Size;     // the routine's code size at the time of the call
   uint16_t CallEnd;  // just past the call's placeholder displacement
+};
+
+// Where the code of a routine that carries its own code went: copied in
+// place at a call, or placed once as a routine that its calls reach.
+struct RoutineCopy {
+  const Symbol* Routine;
+  uint16_t Address;
+  uint16_t Size;
+  bool InPlace;
 };
 
 // Condition codes of the jump operations.
@@ -107,6 +117,13 @@ class CodeBuffer {
   // flush the placed routines carry their code again.
   void CopyRoutinesPerRange(bool perRange) { copiesPerRange_ = perRange; }
   std::size_t CallCount() const { return calls_.size(); }
+  // Copies in place are noted by the caller that makes them.
+  void NoteRoutineCopy(const RoutineCopy& copy) { copies_.push_back(copy); }
+  const std::vector<RoutineCopy>& RoutineCopies() const { return copies_; }
+
+  // Told the address of every byte stored, for a listing of the source
+  // lines with their bytes; nothing is told when none is set.
+  void SetStoreObserver(std::function<void(uint16_t address)> observer) { storeObserver_ = std::move(observer); }
 
  private:
   enum PeepStates : uint8_t { kNothingRemembered = 0, kPopRemembered = 1, kPushRemembered = 2 };
@@ -124,6 +141,8 @@ class CodeBuffer {
   uint16_t lastLabel_ = 0;
   uint16_t current_;
   std::vector<LibraryCall> calls_;  // oldest first; grows as needed
+  std::vector<RoutineCopy> copies_;  // in the order they were made
+  std::function<void(uint16_t)> storeObserver_;
   uint8_t peepState_ = kNothingRemembered;
   bool copiesPerRange_ = false;
   uint16_t base_;

@@ -46,6 +46,7 @@ void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
   ResolveBodyAddresses(*this, routine, bodyStart);
   EmitFrameClose(frameBytes);
   EmitHex(seq::JumpThroughReturnSlot);
+  copies_.push_back(RoutineCopy{&routine, routine.Address, static_cast<uint16_t>(current_ - routine.Address), false});
   routine.HasCode = 0;  // from now on an ordinary subroutine at Address
 }
 

@@ -1,7 +1,10 @@
 #include "diagnostics/report.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 
+#include "platform/files.h"
 #include "platform/short_string.h"
 
 namespace q7 {
@@ -21,14 +24,62 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
+std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark) {
+  if (!mark) return std::nullopt;
+  auto text = platform::ReadFileBytes(mark->file);
+  if (!text || mark->offset > text->size()) return std::nullopt;
+  const auto at = text->begin() + static_cast<std::ptrdiff_t>(mark->offset);
+  const auto lineStart = std::find(std::make_reverse_iterator(at), text->rend(), '\n').base();
+  auto lineEnd = at;
+  while (lineEnd != text->end() && *lineEnd != '\n' && *lineEnd != '\r' && *lineEnd != platform::kEndOfText)
+    ++lineEnd;
+  SourceSpot spot;
+  spot.file = mark->file;
+  spot.line = static_cast<uint32_t>(std::count(text->begin(), at, '\n') + 1);
+  spot.column = static_cast<uint32_t>(at - lineStart + 1);
+  spot.lineText.assign(lineStart, lineEnd);
+  return spot;
+}
+
+std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
+                             const std::optional<SourceSpot>& spot) {
+  if (!spot) return program + ": " + severity + ": " + message + "\n";
+  // A used module is opened by its DOS-style name ("mods\\greet.Q7"); name
+  // the file as the host sees it.
+  const std::string file = platform::ResolveDosPath(spot->file).value_or(spot->file);
+  std::string text = file + ":" + std::to_string(spot->line) + ":" + std::to_string(spot->column) + ": " +
+                     severity + ": " + message + "\n";
+  if (spot->lineText.empty()) return text;
+  // Tabs stay tabs under the source, so the caret lines up in any terminal.
+  std::string caret;
+  for (std::size_t i = 0; i + 1 < spot->column && i < spot->lineText.size(); ++i)
+    caret += spot->lineText[i] == '\t' ? '\t' : ' ';
+  return text + spot->lineText + "\n" + caret + "^\n";
+}
+
 void Fatal(const Reporter& reporter, const std::string& message) {
-  throw CompileError(Capped(message), reporter.Position());
+  throw CompileError(Capped(message), reporter.Position(), reporter.Mark());
+}
+
+void FatalAtMark(const Reporter& reporter, const std::string& message, const std::optional<SourceMark>& mark) {
+  throw CompileError(Capped(message), reporter.Position(), mark ? mark : reporter.Mark());
 }
 
 void FatalWithoutPosition(const std::string& message) { throw CompileError(Capped(message), std::nullopt); }
 
-void Warn(const Reporter& reporter, const std::string& message) {
-  reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
+void Warn(const Reporter& reporter, WarningKind kind, const std::string& message) {
+  if (reporter.Options.IsEnabled(kind)) WarnAt(reporter, kind, message, reporter.Mark());
+}
+
+void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
+            const std::optional<SourceMark>& mark) {
+  const DiagnosticOptions& options = reporter.Options;
+  if (!options.IsEnabled(kind)) return;
+  if (options.ShowSource) {
+    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), ResolveMark(mark));
+  } else {
+    reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
+  }
   reporter.Out().flush();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -14,19 +16,37 @@ struct SourcePosition {
   uint16_t column = 0;
 };
 
+// Where a token starts: the file as opened and the byte offset in it.
+// Cheap to keep; a report that shows the source line resolves it.
+struct SourceMark {
+  std::string file;
+  std::size_t offset = 0;
+};
+
+// A mark resolved: 1-based line and byte column, with the text of that
+// line for the caret display.
+struct SourceSpot {
+  std::string file;
+  uint32_t line = 0;
+  uint32_t column = 0;
+  std::string lineText;
+};
+
 // Thrown by Fatal; only the driver catches it, prints the report and exits.
 class CompileError : public std::runtime_error {
  public:
-  CompileError(std::string message, std::optional<SourcePosition> where)
-      : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)) {}
+  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceMark> mark = {})
+      : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)), mark_(std::move(mark)) {}
   const std::string& Message() const { return message_; }
   const std::optional<SourcePosition>& Where() const { return where_; }
+  const std::optional<SourceMark>& Mark() const { return mark_; }
   // The report as printed, starting with the line end that separates reports.
   std::string Report() const;
 
  private:
   std::string message_;
   std::optional<SourcePosition> where_;
+  std::optional<SourceMark> mark_;
 };
 
 inline constexpr const char* kErrorMarker = "**ERROR**";
@@ -37,24 +57,57 @@ inline constexpr const char* kWarningMarker = "*WARNING*";
 std::string FormatReport(const char* marker, const std::string& message,
                          const std::optional<SourcePosition>& where);
 
+// Reads the marked file again for the line and column of the mark; nothing
+// when the file cannot be read or is shorter than the mark.
+std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark);
+
+// "file:line:col: severity: message\n", the source line and a caret under
+// the column; without a spot "program: severity: message\n".
+std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
+                             const std::optional<SourceSpot>& spot);
+
+// The warnings the compiler knows; each can be turned on or off.
+enum class WarningKind : uint8_t {
+  ForwardCall,       // a name used before its definition
+  Redefinition,      // a subroutine defined twice
+  NumberRange,       // a number that does not fit 16 bits
+  LowerCaseKeyword,  // a keyword spelled in the case not in use
+  LibraryHazard,     // a library routine that misbehaves when linked
+};
+inline constexpr std::size_t kWarningKinds = 5;
+
+// How reports look and which warnings are given. The defaults are run's.
+struct DiagnosticOptions {
+  bool ShowSource = false;  // the file:line:col form with the source line
+  std::string Program = "run";
+  std::bitset<kWarningKinds> Enabled{0b00011};
+  bool IsEnabled(WarningKind kind) const { return Enabled.test(static_cast<std::size_t>(kind)); }
+};
+
 // Tells a report where the compile stands; the scanner's source stack is
 // the one in a compile. Nothing owns a provider through this base.
 class PositionProvider {
  public:
   // Nothing before the first source is open.
   virtual std::optional<SourcePosition> Position() const = 0;
+  // Where the current token starts; nothing when unknown.
+  virtual std::optional<SourceMark> Mark() const { return std::nullopt; }
 
  protected:
   ~PositionProvider() = default;
 };
 
 // What the layers below the parser get instead of the whole compile: the
-// position of the report and the stream that warnings go to at once.
+// position of the report, the stream that warnings go to at once and how
+// reports look there.
 class Reporter {
  public:
   Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
   std::optional<SourcePosition> Position() const { return where_->Position(); }
+  std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
+
+  DiagnosticOptions Options;
 
  private:
   std::ostream* out_;
@@ -63,10 +116,17 @@ class Reporter {
 
 // Reports at the reporter's position by throwing CompileError.
 [[noreturn]] void Fatal(const Reporter& reporter, const std::string& message);
+// Like Fatal, but the exact position is the given one (a name's first use).
+[[noreturn]] void FatalAtMark(const Reporter& reporter, const std::string& message,
+                              const std::optional<SourceMark>& mark);
 // Reports with no position at all (errors of the compiler's own set-up).
 [[noreturn]] void FatalWithoutPosition(const std::string& message);
 
-// Prints the warning report to the reporter's stream at once and returns.
-void Warn(const Reporter& reporter, const std::string& message);
+// Prints the warning report to the reporter's stream at once and returns;
+// a warning that is turned off prints nothing.
+void Warn(const Reporter& reporter, WarningKind kind, const std::string& message);
+// The same with the exact position given; the classic one is the current.
+void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
+            const std::optional<SourceMark>& mark);
 
 }  // namespace q7

@@ -20,7 +20,10 @@ Compilation::Compilation(Context& ctx, ScreenClear clear) : ctx_(ctx) {
 void Compilation::Run(const std::vector<std::string>& args) {
   std::optional<std::string> targetArg;
   if (args.size() >= 2) targetArg = args[1];
-  FileNames names = NameFiles(args.at(0), targetArg);
+  Run(NameFiles(args.at(0), targetArg));
+}
+
+void Compilation::Run(const FileNames& names) {
   TargetKind kind = TargetKind::Module;
   CompiledImage image;
   try {

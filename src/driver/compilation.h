@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/target_naming.h"
+
 namespace q7 {
 
 struct Context;
@@ -19,6 +21,7 @@ class Compilation {
   // Forms the names, compiles the source, writes the target. On any failure
   // no file of the target's name is left behind and the error goes on.
   void Run(const std::vector<std::string>& args);
+  void Run(const FileNames& names);
 
   // Prints the memory report, then releases the global symbol table.
   void Done();

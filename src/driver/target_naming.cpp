@@ -19,6 +19,7 @@ bool HasOwnExtension(const std::string& name) {
 
 std::string FileNames::Target(TargetKind kind) const {
   if (TargetTyped) return TargetName;
+  if (LowerCaseExtension) return TargetName + (kind == TargetKind::Library ? "lib" : "com");
   return TargetName + (kind == TargetKind::Library ? "LIB" : "COM");
 }
 

@@ -14,6 +14,7 @@ struct FileNames {
   // the default extension is appended to.
   std::string TargetName;
   bool TargetTyped = false;
+  bool LowerCaseExtension = false;  // "com" and "lib", as Unix tools write them
 
   // The file to write once the target kind (module or library) is known.
   std::string Target(TargetKind kind) const;

@@ -72,6 +72,7 @@ void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& s
   image->held = std::make_unique<HeldBytes>(shelf.Heap, sizeof(LibraryImage) + name.size() + 1 + image->Data.size());
   shelf.Loaded.push_back(std::move(image));
   DefineRoutines(report, symbols, *shelf.Loaded.back());
+  if (shelf.OnLoaded) shelf.OnLoaded(path, *bytes);
 }
 
 }  // namespace q7

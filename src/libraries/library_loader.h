@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct LibraryShelf {
   HeapMeter& Heap;
   const Reporter& Report;
   std::vector<std::unique_ptr<LibraryImage>> Loaded;
+  // Told of each library file loaded (the newest of Loaded), with its bytes,
+  // so a front end can look into it and warn at the statement that used it.
+  std::function<void(const std::string& path, const std::vector<uint8_t>& bytes)> OnLoaded;
 };
 
 // Defines every routine of the named library, found as NAME.LIB along the

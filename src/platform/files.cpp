@@ -91,6 +91,13 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+bool WriteInto(const fs::path& target, const std::vector<uint8_t>& bytes) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryListings* listings) {
@@ -130,6 +137,12 @@ bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>&
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
   fs::path target = FindEntry(*dir, last, listings).value_or(*dir / last);
+  // A device or a pipe (/dev/null, /dev/stdout) is written into: renaming
+  // over it would put a plain file in its place.
+  std::error_code ec;
+  fs::file_status existing = fs::status(target, ec);
+  if (!ec && fs::exists(existing) && !fs::is_regular_file(existing) && !fs::is_directory(existing))
+    return WriteInto(target, bytes);
   std::string temporary = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) {

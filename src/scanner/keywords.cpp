@@ -1,5 +1,7 @@
 #include "scanner/keywords.h"
 
+#include <algorithm>
+
 #include "diagnostics/report.h"
 #include "scanner/scanner.h"
 
@@ -45,6 +47,17 @@ uint8_t LookupKeyword(Scanner& scan, std::string_view s) {
   const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
   uint8_t k = index[KeywordHash(s)];
   return (k != 0 && table[k] == s) ? k : 0;
+}
+
+std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (uint8_t i = 1; i <= kKeywordCount; ++i) {
+    std::string active = ActiveKeyword(scan, i);
+    if (active.size() != s.size() || active == s) continue;
+    if (std::equal(active.begin(), active.end(), s.begin(), [&](char a, char b) { return upper(a) == upper(b); }))
+      return active;
+  }
+  return "";
 }
 
 std::string ActiveKeyword(const Scanner& scan, uint8_t index) {

@@ -34,6 +34,10 @@ void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, cons
 // Keyword index 1..36 of the table selected by $U, or 0.
 uint8_t LookupKeyword(Scanner& scan, std::string_view s);
 
+// The active spelling of the keyword that s spells in other letter case
+// ("IF" for "if" under $U+), or "" when s is no keyword in any case.
+std::string KeywordInOtherCase(const Scanner& scan, std::string_view s);
+
 // The text of keyword i in the table that $U selects.
 std::string ActiveKeyword(const Scanner& scan, uint8_t index);
 

@@ -97,22 +97,32 @@ void ScanNumber(Scanner& scan, Token& token) {
   token.Class = tkNumber;
   unsigned radix = kDecimal;
   bool digitsFollow = true;
+  std::string written;  // as in the source, for the warning of a number too large
   if (source.LookAhead == '0') {
-    NextChar(scan);
+    written += NextChar(scan);
     if (auto prefix = RadixPrefix(source.LookAhead)) {
       radix = *prefix;
-      NextChar(scan);
+      written += NextChar(scan);
     } else {
       digitsFollow = ClassOf(source.LookAhead) == ccDigit;
     }
   }
+  bool fits = true;
+  uint32_t exact = 0;  // the low 16 bits, and whether more were lost
   while (digitsFollow && ContinuesWord(source.LookAhead)) {
     char upper = AsciiUpper(source.LookAhead);
     if (static_cast<uint8_t>(upper) > static_cast<uint8_t>(kMaxDigit[radix])) Fatal(scan.Report, "invalid numer");
-    NextChar(scan);
-    token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + DigitValue(scan, upper));
+    written += NextChar(scan);
+    const uint8_t digit = DigitValue(scan, upper);
+    token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + digit);
+    exact = exact * kRadixBase[radix] + digit;
+    if (exact > 0xFFFF) fits = false;
+    exact &= 0xFFFF;
   }
   token.Text = std::to_string(token.Number);
+  if (!fits)
+    Warn(scan.Report, WarningKind::NumberRange,
+         "number " + Capped(written) + " does not fit in 16 bits and becomes " + token.Text);
 }
 
 // 'text' on one line; two quotes in a row stand for one.
@@ -175,6 +185,7 @@ void NextToken(Scanner& scan) {
     token.KeywordIndex = 0;
     token.Text.clear();
     SkipBlanks(scan);
+    source.tokenStart = source.LookAheadOffset();
     switch (ClassOf(source.LookAhead)) {
       case ccEnd:
         token.Class = tkEnd;  // not consumed: every later call ends here too

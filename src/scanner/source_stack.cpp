@@ -19,6 +19,16 @@ std::optional<SourcePosition> SourceStack::Position() const {
   return SourcePosition{top_->Name, top_->Line, top_->Column};
 }
 
+std::optional<SourceMark> SourceStack::Mark() const {
+  if (!top_) return std::nullopt;
+  return SourceMark{top_->Name, top_->tokenStart};
+}
+
+std::optional<SourceMark> SourceStack::MarkAt(std::size_t offset) const {
+  if (!top_) return std::nullopt;
+  return SourceMark{top_->Name, offset};
+}
+
 void SourceStack::Push(std::unique_ptr<SourceFile> file) {
   file->Previous = std::move(top_);
   top_ = std::move(file);
@@ -59,6 +69,7 @@ void SourceFile::Finish() {
 
 bool SourceFile::ReadOn() {
   if (!rest) return false;
+  pieceStart += text.size();
   text.resize(std::min(kLargestPiece, rest->SizeAtOpen() + 1));
   auto n = rest->Read(text.data(), text.size());
   readFailed = !n;

@@ -30,6 +30,8 @@ struct SourceFile {
   std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
   std::optional<platform::FileReader> rest;  // while more of the file may follow
   bool readFailed = false;
+  std::size_t pieceStart = 0;  // the file offset of text[0]
+  std::size_t tokenStart = 0;  // the file offset of the current token
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 
@@ -42,6 +44,8 @@ struct SourceFile {
   void Finish();
   // Replaces the used-up piece by the next one; false at the end of the file.
   bool ReadOn();
+  // The file offset of the look-ahead (of the last character at the end).
+  std::size_t LookAheadOffset() const { return readPos + pieceStart == 0 ? 0 : pieceStart + readPos - 1; }
 };
 
 // The open source files, the newest on top; the position of every report.
@@ -53,6 +57,9 @@ class SourceStack final : public PositionProvider {
   SourceStack& operator=(const SourceStack&) = delete;
 
   std::optional<SourcePosition> Position() const override;
+  std::optional<SourceMark> Mark() const override;
+  // A mark at the given file offset of the top file; nothing when none is open.
+  std::optional<SourceMark> MarkAt(std::size_t offset) const;
   SourceFile* Top() const { return top_.get(); }
   void Push(std::unique_ptr<SourceFile> file);
   // False on an empty stack.

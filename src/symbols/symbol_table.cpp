@@ -51,14 +51,28 @@ Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) co
   return nullptr;
 }
 
+void SymbolTable::NoteFirstUse(const Symbol* symbol, SourceMark mark) {
+  if (firstUses_.emplace(symbol, std::move(mark)).second) firstUseOrder_.push_back(symbol);
+}
+
 void SymbolTable::CheckUnresolved() {
   bool anyUnresolved = std::any_of(unsettled_.begin(), unsettled_.end(),
                                    [](const Symbol* s) { return s->HasCode == 0 && s->Address == 0; });
   if (!anyUnresolved) return;
-  // The report names the first one in bucket order.
+  auto unresolved = [](const Symbol& s) { return s.HasCode == 0 && s.Address == 0; };
+  // A report that shows the source names the name used first in it; the
+  // classic report names the first one in bucket order.
+  if (report_.Options.ShowSource) {
+    for (const Symbol* s : firstUseOrder_) {
+      if (unresolved(*s)) FatalAtMark(report_, "unknown identifier " + s->Ident.str(), firstUses_.at(s));
+    }
+  }
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
-      if (s->HasCode == 0 && s->Address == 0) Fatal(report_, "unknown identifier " + s->Ident.str());
+      if (!unresolved(*s)) continue;
+      auto firstUse = firstUses_.find(s);
+      if (firstUse == firstUses_.end()) Fatal(report_, "unknown identifier " + s->Ident.str());
+      FatalAtMark(report_, "unknown identifier " + s->Ident.str(), firstUse->second);
     }
   }
 }

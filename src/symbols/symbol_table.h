@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "diagnostics/report.h"
 #include "platform/heap_string.h"
 #include "scanner/keyword_list.h"
 
@@ -111,6 +112,9 @@ class SymbolTable {
 
   std::bitset<256> TouchedBuckets;
   std::array<std::unique_ptr<Symbol>, 256> Buckets;
+  // Where a name that was still undefined was used first; an error about
+  // it points there.
+  void NoteFirstUse(const Symbol* symbol, SourceMark mark);
 
  private:
   HeapMeter& heap_;
@@ -123,6 +127,8 @@ class SymbolTable {
   // The Symbols not yet known to be settled, oldest first; the only ones
   // that can be unresolved or wait for patching.
   std::vector<Symbol*> unsettled_;
+  std::unordered_map<const Symbol*, SourceMark> firstUses_;
+  std::vector<const Symbol*> firstUseOrder_;  // in the order of the source
 };
 
 template <typename Visit>

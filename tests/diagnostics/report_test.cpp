@@ -66,7 +66,7 @@ TEST(Fatal, CutsTheMessageTo255Characters) {
 TEST(Warn, PrintsAtOnceAndAnErrorFollowsOnItsOwnLine) {
   ReporterParts r;
   r.position.where = SourcePosition{"prog.q7", 1, 0};
-  Warn(r.report, "undefined identifier p");
+  Warn(r.report, WarningKind::ForwardCall, "undefined identifier p");
   const std::string warning = "\n*WARNING* (prog.q7) undefined identifier p in line 1 column 0.\n";
   EXPECT_EQ(r.out.str(), warning);
   r.position.where = SourcePosition{"prog.q7", 2, 2};

@@ -15,9 +15,10 @@ src=$1 language=$2
 messages=$(
   find "$src" -name '*.cpp' -o -name '*.h' | sort | while read -r file; do
     # Calls may span lines; a call without a literal before its first ";"
-    # (Fatal(ctx, message)) hands on a message made elsewhere.
+    # (Fatal(ctx, message)) hands on a message made elsewhere, and a brace
+    # ends the search too, so a function's definition is not taken for a call.
     tr '\n' ' ' < "$file" |
-      grep -o -E '\b[A-Za-z_]*(Fatal|FatalAt|Warn|Error) *\([^";]*"([^"\\]|\\.)*"' |
+      grep -o -E '\b[A-Za-z_]*(Fatal|FatalAt|Warn|Error) *\([^";{}]*"([^"\\]|\\.)*"' |
       sed -E 's/^[^"]*"//; s/"$//; s/\\"/"/g'
   done | sort -u
 )

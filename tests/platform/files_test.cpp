@@ -117,6 +117,15 @@ TEST_F(DosLookup, AtomicWriteOverADirectoryFailsAndKeepsIt) {
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM", "prog.COM/inner"}));
 }
 
+// Replacing a link to /dev/null by a plain file would, written as root to
+// /dev/null itself, take the device away from every program.
+TEST_F(DosLookup, AtomicWriteIntoADeviceWritesThroughAndKeepsIt) {
+  fs::create_symlink("/dev/null", dir_.path() / "sink.com");
+  ASSERT_TRUE(WriteFileAtomically(Dos("sink.com"), {0x90}));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "sink.com"));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"sink.com"}));
+}
+
 TEST_F(DosLookup, RemoveRegularFileOnlyRemovesFiles) {
   dir_.Write("STALE.COM", "x");
   fs::create_directories(dir_.path() / "dir.COM");

@@ -39,10 +39,15 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  return RunProgram(Q7_RUN_PROGRAM, folder, args);
+}
+
+ProcessResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                         const std::vector<std::string>& args) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argvText{Q7_RUN_PROGRAM};
+  std::vector<std::string> argvText{program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvText) argv.push_back(a.data());

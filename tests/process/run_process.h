@@ -15,5 +15,8 @@ struct ProcessResult {
 // Runs the built compiler with the arguments in the folder, with standard
 // input not a terminal (it reads from /dev/null).
 ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args);
+// The same for any program, named by its path.
+ProcessResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                         const std::vector<std::string>& args);
 
 }  // namespace q7::test

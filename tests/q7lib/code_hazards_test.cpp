@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         HazardCase{"CopyBehindJump", "E8 03 00 E9 0D 00 8F 46 FE 83 ED 02 AA 83 C5 02 FF 66 FE", ""},
         HazardCase{"CallOutside", "E8 F0 FF", "000E: routine p calls 0101h, outside its code"},
         HazardCase{"AbsoluteMemory", "FF 06 07 01", "000E: routine p uses an absolute address: inc word ptr [0x107]"},
+        // The command tail's length at 80h, in the program segment prefix
+        // that every program has below its code.
+        HazardCase{"CommandTailLength", "8A 0E 80 00", ""},
         // push ax; mov ax, 112h: the text right behind it, at its library address.
         HazardCase{"AbsoluteString", "50 B8 12 01 68 69 00", "000F: routine p loads the absolute address 0112h"},
         HazardCase{"StringBehindJump", "50 E8 00 00 58 05 07 00 E9 02 00 41 00", ""},

@@ -20,6 +20,20 @@ uint16_t WordOf(const std::vector<uint8_t>& bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// The address of a memory operand without a register, such as [0x107]
+// or [264] in the disassembly text; nothing for any other operand.
+std::optional<uint16_t> AbsoluteOperand(const std::string& text) {
+  const std::size_t open = text.find('[');
+  if (open == std::string::npos) return std::nullopt;
+  const std::size_t close = text.find(']', open);
+  const std::string inside = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  if (inside.empty() || !std::isdigit(static_cast<unsigned char>(inside[0]))) return std::nullopt;
+  std::size_t used = 0;
+  const unsigned long value = std::stoul(inside, &used, 0);
+  if (used != inside.size()) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
 // The routine's range in the library's own address space.
 struct Range {
   uint16_t start;
@@ -123,10 +137,10 @@ class RoutineCheck {
       if (!range_.Holds(target)) Report(line.address, "calls " + HexWord(target) + ", outside its code");
       else if (!LoadsOwnAddress(line)) trailing_.push_back(Trailing{target, 0});
     }
-    if (line.text.find("[0x") != std::string::npos ||
-        (line.text.find('[') != std::string::npos && std::isdigit(static_cast<unsigned char>(line.text[line.text.find('[') + 1])))) {
-      Report(line.address, "uses an absolute address: " + line.text);
-    }
+    // An address below the image is the program segment prefix (the
+    // command tail at 80h), the same in every program: not a hazard.
+    const std::optional<uint16_t> memory = AbsoluteOperand(line.text);
+    if (memory && *memory >= kImageBase) Report(line.address, "uses an absolute address: " + line.text);
     // push ax; mov ax, address of a text of its own: a string literal
     // that keeps the library's address.
     if (b.size() == 3 && b[0] == kMovAX && line.address > range_.start &&

@@ -48,7 +48,7 @@ class ParseRun {
         // Both sides are looked up anew each time: generating an entry can
         // define the newcomer's name (an undefined identifier).
         while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, text, token.Class, addressFlag)) GenerateTop();
-        parser_.Entries.push_back(ExprEntry{token.Class, addressFlag, text, token.Number});
+        parser_.Entries.push_back(ExprEntry{token.Class, addressFlag, text, token.Number, ctx_.Sources.Top()->tokenStart});
         addressFlag = false;
       }
     }

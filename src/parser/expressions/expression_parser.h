@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "scanner/source_stack.h"
 #include "scanner/token.h"
 
 namespace q7 {
@@ -15,6 +16,7 @@ struct ExprEntry {
   bool AddressFlag;
   std::string Text;
   uint16_t Number = 0;  // a number's value as the scanner read it
+  std::size_t Start = 0;  // the file offset of its token, for reports
 };
 
 // The operator-precedence parser's two stacks.

@@ -5,6 +5,7 @@
 #include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
+#include "scanner/keywords.h"
 #include "symbols/forward_refs.h"
 #include "codegen/reference_patching.h"
 #include "parser/expressions/string_pool.h"
@@ -55,6 +56,7 @@ void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
   uint16_t start = code.Here();
   code.EmitBytes(routine.CodeBytes, size);
   ResolveBodyAddresses(*ctx.Code, routine, start);
+  code.NoteRoutineCopy(RoutineCopy{&routine, start, size, true});
 }
 
 void EmitCall(Context& ctx, Symbol& sub) {
@@ -75,10 +77,21 @@ void EmitCall(Context& ctx, Symbol& sub) {
   ctx.Code->EmitCallRel16(sub.Address);
 }
 
-void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag) {
+void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::optional<SourceMark>& mark) {
+  std::string keyword = KeywordInOtherCase(ctx.Scan, text);
+  if (!keyword.empty())
+    WarnAt(ctx.Report, WarningKind::LowerCaseKeyword, "undefined identifier " + text + "; did you mean " + keyword + "?",
+           mark);
+}
+
+// mark: where the name was written, which the parser may have read past.
+void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag,
+                             const std::optional<SourceMark>& mark) {
   if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
   Symbol* symbol = ctx.Symbols->Define(text, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
-  Warn(ctx.Report, "undefined identifier " + text);
+  if (mark) ctx.Symbols->NoteFirstUse(symbol, *mark);
+  WarnAt(ctx.Report, WarningKind::ForwardCall, "undefined identifier " + text, mark);
+  WarnIfKeywordInOtherCase(ctx, text, mark);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
   else EmitForwardCall(ctx, *symbol);
 }
@@ -167,7 +180,7 @@ void GenerateEntry(Context& ctx, const ExprEntry& entry) {
     case tkIdent:
       if (const Symbol* param = ctx.Locals->Find(text)) EmitLocalOperand(ctx, *param, addressFlag);
       else if (Symbol* symbol = LookupGlobal(ctx, text)) EmitSymbolOperand(ctx, *symbol, addressFlag);
-      else EmitUndefinedIdentifier(ctx, text, addressFlag);
+      else EmitUndefinedIdentifier(ctx, text, addressFlag, ctx.Sources.MarkAt(entry.Start));
       break;
     case tkNumber:
       if (addressFlag) Fatal(ctx.Report, "illegal operation");

@@ -22,7 +22,7 @@ Symbol& DefineSubroutine(Context& ctx) {
   if (!sub) {
     sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   } else if (sub->Address != 0 || sub->HasCode != 0) {
-    Warn(ctx.Report, "subroutine allready defined");
+    Warn(ctx.Report, WarningKind::Redefinition, "subroutine allready defined");
     sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   }
   SetCurrentSub(ctx, sub);

@@ -30,7 +30,7 @@ class Operands {
   // The entry that the parser forms from a token of the text and class.
   static ExprEntry Entry(const std::string& text, TokenClass cls, bool addressFlag) {
     uint16_t number = cls == tkNumber ? static_cast<uint16_t>(std::stoul(text)) : 0;
-    return ExprEntry{cls, addressFlag, text, number};
+    return ExprEntry{cls, addressFlag, text, number, 0};
   }
 
   // The bytes that one entry generates at 100h.

@@ -1,0 +1,28 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "process/run_process.h"
+#include "support/test_support.h"
+
+namespace q7::test {
+
+// A scratch folder holding the given files, where q7c and dosrun run.
+class FrontEndFolder {
+ public:
+  explicit FrontEndFolder(const std::map<std::string, std::string>& files = {});
+  ProcessResult Q7c(const std::vector<std::string>& args) const;
+  // Runs the program with dosrun and returns its standard output.
+  ProcessResult Dosrun(const std::string& program) const;
+  const std::filesystem::path& path() const { return dir_.path(); }
+  std::string Read(const std::string& name) const { return ReadWhole(dir_.path() / name); }
+
+ private:
+  ScratchDir dir_;
+};
+
+// A configuration naming the folder of the compiled standard library.
+std::string StdLibraryConfig();
+
+}  // namespace q7::test

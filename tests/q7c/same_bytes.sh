@@ -1,0 +1,30 @@
+#!/bin/sh
+# q7c runs the same compiler core as run: every compiled program case of
+# tests/programs (built as the program cases build it, companions included)
+# comes out of q7c byte for byte as it comes out of run, and q7c prints no
+# error for it.
+#
+# same_bytes.sh RUN Q7C CASES SCRATCH
+set -u
+run=$1 q7c=$2 cases=$3 scratch=$4
+. "$(dirname "$0")/../harness/harness_lib.sh"
+
+failed=0 compared=0
+for source in "$cases"/*.q7; do
+  name=$(basename "$source" .q7)
+  case $name in *.*) continue ;; esac  # a companion of another case
+  [ -f "$cases/$name.out" ] || continue
+  folder=$scratch/$name
+  build_case "$run" nasm "$cases" "$name" "$folder" || { failed=1; continue; }
+  if ! (cd "$folder" && "$q7c" -o by-q7c.com "$name.q7" < /dev/null > q7c.txt 2>&1); then
+    echo "FAIL $name: q7c failed:" >&2
+    cat "$folder/q7c.txt" >&2
+    failed=1
+  elif ! cmp -s "$folder/$program" "$folder/by-q7c.com"; then
+    echo "FAIL $name: q7c wrote other bytes than run" >&2
+    failed=1
+  fi
+  compared=$((compared + 1))
+done
+[ "$compared" -gt 0 ] || { echo "FAIL: no compiled program case in $cases" >&2; exit 1; }
+exit $failed
