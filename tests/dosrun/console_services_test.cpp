@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "fixture_run.h"
 
 namespace dosrun::test {
 namespace {
 
 struct ConsoleCase {
+  const char* name;
   const char* fixture;
   std::string input;
   std::string expectedOut;
@@ -32,25 +34,26 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ConsoleServices,
     testing::Values(
         // Handles 0 and 1: every byte value, CR LF and Ctrl-Z included, both ways.
-        ConsoleCase{"copy_input", kAllBytes + "a\r\nb\nc", kAllBytes + "a\r\nb\nc"},
-        ConsoleCase{"copy_input", "", ""},
+        ConsoleCase{"EveryByteBothWays", "copy_input", kAllBytes + "a\r\nb\nc", kAllBytes + "a\r\nb\nc"},
+        ConsoleCase{"NoInput", "copy_input", "", ""},
         // 01h, 07h, 08h and 02h; the end of input reads as 1Ah.
-        ConsoleCase{"characters", "ab\r\n\xE9", "ab\r\n\xE9!"},
-        ConsoleCase{"dollar", "", "Hello\r\n\xE9"},
+        ConsoleCase{"CharacterFunctions", "characters", "ab\r\n\xE9", "ab\r\n\xE9!"},
+        ConsoleCase{"DollarString", "dollar", "", "Hello\r\n\xE9"},
         // 0Ah echoes what it takes, CR ends a line and the LF of a CR LF is
         // skipped; a lone LF ends a line too.
-        ConsoleCase{"line_editing", "ab\r\ncd\r\n", "ab\r[2:ab]cd\r[2:cd]"},
-        ConsoleCase{"line_editing", "ab\ncd\n", "ab\r[2:ab]cd\r[2:cd]"},
-        ConsoleCase{"line_editing", "\r\n\r\n", "\r[0:]\r[0:]"},
+        ConsoleCase{"LinesEndedByCrLf", "line_editing", "ab\r\ncd\r\n", "ab\r[2:ab]cd\r[2:cd]"},
+        ConsoleCase{"LinesEndedByLf", "line_editing", "ab\ncd\n", "ab\r[2:ab]cd\r[2:cd]"},
+        ConsoleCase{"EmptyLines", "line_editing", "\r\n\r\n", "\r[0:]\r[0:]"},
         // Four characters fit; the rest rings the bell; a backspace takes one back.
-        ConsoleCase{"line_editing", "abcdef\rxy\bz\r", "abcd\a\a\r[4:abcd]xy\b \bz\r[2:xz]"},
+        ConsoleCase{"FullBufferAndBackspace", "line_editing", "abcdef\rxy\bz\r", "abcd\a\a\r[4:abcd]xy\b \bz\r[2:xz]"},
         // The end of input ends the line.
-        ConsoleCase{"line_editing", "ab", "ab[2:ab][0:]"},
+        ConsoleCase{"LineEndedByEndOfInput", "line_editing", "ab", "ab[2:ab][0:]"},
         // 0Bh and 06h see input while there is some.
-        ConsoleCase{"input_status", "z", "YzN-N-"},
-        ConsoleCase{"input_status", "", "N-N-N-"},
+        ConsoleCase{"InputStatusWithInput", "input_status", "z", "YzN-N-"},
+        ConsoleCase{"InputStatusWithoutInput", "input_status", "", "N-N-N-"},
         // INT 16h sees and takes keys, INT 10h writes them.
-        ConsoleCase{"bios", "k\r.", "k\r.!"}));
+        ConsoleCase{"BiosKeyboardAndVideo", "bios", "k\r.", "k\r.!"}),
+    CaseName());
 
 TEST(ConsoleServices, BufferedInputFromATerminalIsNotEchoedAgain) {
   Outcome run = Execute(FixtureOptions("line_editing"), "ab\ncd\n", /*inputIsTerminal=*/true);

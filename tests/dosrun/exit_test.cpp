@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "fixture_run.h"
 
 namespace dosrun::test {
 namespace {
 
 struct ExitCase {
+  const char* name;
   const char* fixture;
   int status;
 };
@@ -20,10 +22,13 @@ TEST_P(ProgramEnd, GivesTheReturnCodeAsExitStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ProgramEnd,
-                         testing::Values(ExitCase{"exit_4c", 42},         // AL of 4Ch
-                                         ExitCase{"exit_int20", 0},       // INT 20h
-                                         ExitCase{"exit_return", 0},      // RET to PSP:0
-                                         ExitCase{"exit_function0", 0}));  // 21h/00h
+                         testing::Values(ExitCase{"Function4Ch", "exit_4c", 42},  // AL of 4Ch
+                                         ExitCase{"Int20h", "exit_int20", 0},
+                                         ExitCase{"ReturnToPsp", "exit_return", 0},
+                                         ExitCase{"Function00h", "exit_function0", 0},
+                                         // a program's own code may equal a fault's status
+                                         ExitCase{"CodeOfAFaultStatus", "returns_243", 243}),
+                         CaseName());
 
 TEST(CommandTail, ReachesThePspWithItsLengthAndCr) {
   RunOptions options = FixtureOptions("tail");

@@ -2,12 +2,14 @@
 
 #include <sstream>
 
+#include "case_name.h"
 #include "fixture_run.h"
 
 namespace dosrun::test {
 namespace {
 
 struct FaultCase {
+  const char* name;
   const char* fixture;
   StopReason reason;
   int status;
@@ -16,7 +18,7 @@ struct FaultCase {
 
 class Faults : public testing::TestWithParam<FaultCase> {};
 
-// Each fault program writes "x" first, then faults at its fourth instruction.
+// Each fault program writes "x" first, then faults.
 TEST_P(Faults, StopTheRunWithTheirOwnStatusAndPlace) {
   const FaultCase& c = GetParam();
   Outcome run = RunFixture(c.fixture);
@@ -29,25 +31,35 @@ TEST_P(Faults, StopTheRunWithTheirOwnStatusAndPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Faults,
     testing::Values(
-        FaultCase{"unsupported_interrupt", StopReason::NotProvided, 241,
+        FaultCase{"UnsupportedInterrupt", "unsupported_interrupt", StopReason::NotProvided, 241,
                   "dosrun: INT 13h is not provided at 0800:0106"},
-        FaultCase{"unsupported_function", StopReason::NotProvided, 241,
+        FaultCase{"UnsupportedFunction", "unsupported_function", StopReason::NotProvided, 241,
                   "dosrun: INT 21h function 5Bh is not provided at 0800:0108"},
-        FaultCase{"unsupported_subfunction", StopReason::NotProvided, 241,
+        FaultCase{"UnsupportedSubfunction", "unsupported_subfunction", StopReason::NotProvided,
+                  241,
                   "dosrun: INT 21h function 44h subfunction 01h is not provided at 0800:0109"},
-        FaultCase{"invalid_opcode", StopReason::InvalidOpcode, 242,
+        FaultCase{"InvalidOpcode", "invalid_opcode", StopReason::InvalidOpcode, 242,
                   "dosrun: invalid opcode at 0800:0106"},
-        FaultCase{"divide_error", StopReason::DivideError, 243,
+        FaultCase{"DivideError", "divide_error", StopReason::DivideError, 243,
                   "dosrun: divide error at 0800:010B"},
-        FaultCase{"halt", StopReason::Halted, 244, "dosrun: hlt executed at 0800:0106"},
-        FaultCase{"endless_loop", StopReason::InstructionLimit, 245,
-                  "dosrun: instruction limit of 100000000 reached at 0800:0106"}));
+        FaultCase{"Halt", "halt", StopReason::Halted, 244, "dosrun: hlt executed at 0800:0106"},
+        FaultCase{"HaltWithRepPrefix", "halt_with_prefix", StopReason::Halted, 244,
+                  "dosrun: hlt executed at 0800:0106"},
+        FaultCase{"EndlessLoop", "endless_loop", StopReason::InstructionLimit, 245,
+                  "dosrun: instruction limit of 100000000 reached at 0800:0106"},
+        // After a far jump or return the place is in the new code segment.
+        FaultCase{"HaltAfterFarJump", "far_halt", StopReason::Halted, 244,
+                  "dosrun: hlt executed at 0900:0000"},
+        FaultCase{"InvalidOpcodeAfterFarReturn", "far_invalid_opcode", StopReason::InvalidOpcode,
+                  242, "dosrun: invalid opcode at 0810:000D"}),
+    CaseName());
 
 TEST(Faults, StatusesAreDistinctAndApartFromTheRunnerError) {
   std::set<int> statuses{kStatusRunnerError};
-  for (StopReason reason : {StopReason::NotProvided, StopReason::InvalidOpcode,
-                            StopReason::DivideError, StopReason::Halted,
-                            StopReason::InstructionLimit, StopReason::MachineError}) {
+  for (StopReason reason :
+       {StopReason::NotProvided, StopReason::InvalidOpcode, StopReason::DivideError,
+        StopReason::Halted, StopReason::InstructionLimit, StopReason::MachineError,
+        StopReason::TimeLimit, StopReason::OutputLimit, StopReason::FileLimit}) {
     EXPECT_TRUE(statuses.insert(ExitStatusFor(reason)).second);
   }
 }

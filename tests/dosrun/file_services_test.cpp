@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "case_name.h"
 #include "dosrun/dos_path.h"
 #include "fixture_run.h"
 
@@ -52,6 +61,7 @@ TEST_F(FileServices, FindFilesWithoutRegardToCase) {
 }
 
 struct PathCase {
+  const char* name;
   const char* path;
   const char* results;  // create, open, delete: "+" or the DOS error code
 };
@@ -60,6 +70,10 @@ class RefusedPaths : public FileServices, public testing::WithParamInterface<Pat
 
 TEST_P(RefusedPaths, GiveTheirDosErrorAndTouchNothingOutside) {
   fs::create_directory_symlink(scratch_.path(), inside() / "out");
+  // Links whose targets do not exist yet: one out of the folder, one in it.
+  fs::create_symlink(scratch_.path() / "made.txt", inside() / "gone.txt");
+  fs::create_symlink("../../made.txt", inside() / "Sub" / "up.txt");
+  fs::create_symlink("Sub", inside() / "in");
   Outcome run = RunInside("refused", {GetParam().path});
   EXPECT_EQ(run.out, GetParam().results);
   EXPECT_EQ(ReadText(scratch_.path() / "secret.txt"), "keep");
@@ -68,20 +82,77 @@ TEST_P(RefusedPaths, GiveTheirDosErrorAndTouchNothingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RefusedPaths,
-    testing::Values(PathCase{"..\\secret.txt", "555"},           // above the top
-                    PathCase{"Sub\\..\\..\\secret.txt", "555"},  // above it by a detour
-                    PathCase{"\\secret.txt", "555"},             // absolute
-                    PathCase{"/secret.txt", "555"},
-                    PathCase{"C:\\secret.txt", "555"},
-                    PathCase{"D:secret.txt", "555"},             // another drive
-                    PathCase{"out\\secret.txt", "555"},          // a link that leads out
-                    PathCase{"nodir\\new.txt", "333"},           // path not found
-                    PathCase{"c:Sub\\.\\new.txt", "+++"}));      // fine: created and deleted
+    testing::Values(PathCase{"AboveTheTop", "..\\secret.txt", "555"},
+                    PathCase{"AboveTheTopByADetour", "Sub\\..\\..\\secret.txt", "555"},
+                    PathCase{"AbsoluteWithBackslash", "\\secret.txt", "555"},
+                    PathCase{"AbsoluteWithSlash", "/secret.txt", "555"},
+                    PathCase{"AbsoluteOnDriveC", "C:\\secret.txt", "555"},
+                    PathCase{"OtherDrive", "D:secret.txt", "555"},
+                    PathCase{"LinkThatLeadsOut", "out\\secret.txt", "555"},
+                    PathCase{"LinkThatLeadsOutToANewFile", "out\\new.txt", "555"},
+                    // The link itself is inside and may be deleted.
+                    PathCase{"DanglingLinkOut", "gone.txt", "55+"},
+                    PathCase{"DanglingRelativeLinkOut", "Sub\\up.txt", "55+"},
+                    PathCase{"MissingFolder", "nodir\\new.txt", "333"},
+                    // Fine: created and deleted.
+                    PathCase{"DotsThatStayInside", "c:Sub\\.\\new.txt", "+++"},
+                    PathCase{"LinkThatStaysInside", "in\\new.txt", "+++"}),
+    CaseName());
+
+// A FIFO, a socket or a device would block or act when opened: each is
+// refused as a directory is, and may still be deleted.
+struct SpecialCase {
+  const char* name;
+  std::function<bool(const fs::path&)> make;  // false: cannot be made here
+  const char* results;                        // create, open, delete
+};
+
+class SpecialFiles : public FileServices, public testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialFiles, AreRefusedWithoutWaiting) {
+  if (!GetParam().make(inside() / "SPECIAL")) GTEST_SKIP() << "cannot make one here";
+  Outcome run = RunInside("refused", {"special"});
+  EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
+  EXPECT_EQ(run.out, GetParam().results);
+}
+
+bool MakeSocket(const fs::path& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string name = path.string();
+  if (fd < 0 || name.size() >= sizeof address.sun_path) return false;
+  name.copy(address.sun_path, name.size());
+  bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);  // the socket file stays
+  return made;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFiles,
+    testing::Values(
+        SpecialCase{"Fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+                    "55+"},
+        SpecialCase{"Socket", MakeSocket, "55+"},
+        SpecialCase{"CharacterDevice",
+                    [](const fs::path& p) {
+                      return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+                    },
+                    "55+"},
+        SpecialCase{"Directory", [](const fs::path& p) { return ::mkdir(p.c_str(), 0755) == 0; },
+                    "555"}),
+    CaseName());
 
 TEST_F(FileServices, DeviceInformationOfConsoleAndClosedHandles) {
   Outcome run = RunInside("device_info");
   // Handles 0 and 1 are redirected (drive C: files); handle 9 is not open.
   EXPECT_EQ(run.out, std::string("\x02\x00\x02\x00\x06\x00", 6));
+}
+
+TEST_F(FileServices, BuffersThatCrossTheTopOfMemoryAreRefused) {
+  Outcome run = Execute(FixtureOptions("top_of_memory"), std::string(40, 'a'));
+  // 16 bytes read, 17 refused both ways, the vector table untouched.
+  EXPECT_EQ(run.out, "+55=");
 }
 
 TEST(DosFolder, ResolvesInsideTheFolder) {

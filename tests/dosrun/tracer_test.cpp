@@ -31,5 +31,60 @@ TEST(Tracer, WritesAddressBytesDisassemblyAndRegistersBeforeEachInstruction) {
   EXPECT_NE(lines[2].find("SP=FFF8"), std::string::npos);  // the interrupt's frame
 }
 
+TEST(Tracer, NamesTheRoutinesOfAMap) {
+  SymbolMap symbols;
+  symbols.AddLine("0100 5 sub main", "map");
+  symbols.AddLine("0103 2 var counter", "map");  // data does not name code
+  RunOptions options = FixtureOptions("exit_4c");
+  std::ostringstream trace;
+  options.trace = &trace;
+  options.symbols = &symbols;
+  Execute(options);
+  std::vector<std::string> lines = Lines(trace.str());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].ends_with("  <main>")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("  <main+3>")) << lines[1];
+  // The handler at F000h is no routine of the program.
+  EXPECT_EQ(lines[2].find('<'), std::string::npos) << lines[2];
+}
+
+TEST(SymbolMap, DescribesOffsetsInsideCodeSymbolsOnly) {
+  SymbolMap symbols;
+  for (const char* line :
+       {"# address size kind name", "", "0200 0010 call putn std", "0210 0004 var total",
+        "  0220   0020   sub   show", "0228 0003 copy putc std", "0300 0 sub empty",
+        "0400h 2 sub tail"}) {
+    symbols.AddLine(line, "map");
+  }
+  EXPECT_EQ(symbols.Describe(0x0200), "putn");
+  EXPECT_EQ(symbols.Describe(0x020F), "putn+F");
+  EXPECT_EQ(symbols.Describe(0x0210), std::nullopt);  // a variable
+  EXPECT_EQ(symbols.Describe(0x023F), "show+1F");
+  // A copy in place inside a subroutine names its bytes; the rest is the
+  // subroutine's.
+  EXPECT_EQ(symbols.Describe(0x0229), "putc+1");
+  EXPECT_EQ(symbols.Describe(0x022B), "show+B");
+  EXPECT_EQ(symbols.Describe(0x0300), "empty");
+  EXPECT_EQ(symbols.Describe(0x0301), std::nullopt);
+  EXPECT_EQ(symbols.Describe(0x01FF), std::nullopt);
+  EXPECT_EQ(symbols.Describe(0x0401), "tail+1");
+}
+
+TEST(SymbolMap, RefusesLinesOutOfItsFormat) {
+  SymbolMap symbols;
+  for (const char* line : {"0100 5 sub", "main 5 sub main", "10000 5 sub big", "0100 -5 sub neg",
+                           "0100 5x sub odd", "0100 10001 sub huge"}) {
+    EXPECT_THROW(symbols.AddLine(line, "map"), MapError) << line;
+  }
+  try {
+    symbols.AddLine("0100", "prog.map line 3");
+    FAIL() << "no error";
+  } catch (const MapError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "prog.map line 3: expected ADDRESS SIZE KIND NAME (hexadecimal address and size)");
+  }
+  EXPECT_THROW(SymbolMap::Load("/no/such/prog.map"), MapError);
+}
+
 }  // namespace
 }  // namespace dosrun::test

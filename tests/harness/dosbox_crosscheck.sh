@@ -6,8 +6,9 @@
 #
 # dosbox_crosscheck.sh RUN DOSRUN NASM CASES SCRATCH [TIMEOUT_SECONDS]
 #
-# Cases that dosrun stops with a fault (status 241 to 246) are left out:
-# there is no DOS behaviour to compare with, and DOSBox might never stop.
+# Cases that dosrun stops by itself (a fault or a limit: its status file
+# says "stop") are left out: there is no DOS behaviour to compare with, and
+# DOSBox might never stop.
 set -u
 run=$1 dosrun=$2 nasm=$3 cases=$4 scratch=$5 limit=${6:-60}
 . "$(dirname "$0")/harness_lib.sh"
@@ -33,10 +34,11 @@ for name in $(list_cases "$cases"); do
   [ -f "$cases/$name.in" ] && input=$cases/$name.in
   tail=$(case_tail "$cases" "$name")
   if [ -n "$tail" ]; then set -- "${tail# }"; else set --; fi
-  (cd "$scratch/build/$name" && "$dosrun" "$program" "$@" < "$input" > dosrun.out 2> dosrun.err)
+  (cd "$scratch/build/$name" &&
+    "$dosrun" --status-file dosrun.status "$program" "$@" < "$input" > dosrun.out 2> dosrun.err)
   status=$?
-  if [ "$status" -ge 241 ] && [ "$status" -le 246 ]; then
-    echo "note: $name faults under dosrun (status $status); not cross-checked"
+  if grep -q '^stop' "$scratch/build/$name/dosrun.status" 2> /dev/null; then
+    echo "note: dosrun stops $name by itself (status $status); not cross-checked"
     continue
   fi
   index=$((index + 1))

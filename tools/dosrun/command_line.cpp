@@ -7,18 +7,45 @@
 #include "dosrun/run_result.h"
 
 namespace dosrun {
+namespace {
+
+// CLI11's own range check prints the largest double in full.
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+      try {
+        size_t used = 0;
+        double seconds = std::stod(text, &used);
+        if (used == text.size() && seconds >= 0) return std::string();
+      } catch (const std::exception&) {
+      }
+      return "expected a number of seconds, 0 or more, not " + text;
+    },
+    "SECONDS");
+
+}  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) {
   CommandLine line;
   line.instructionLimit = kDefaultInstructionLimit;
+  line.timeLimitSeconds = kDefaultTimeLimitSeconds;
+  line.outputLimit = kDefaultOutputLimit;
+  line.fileLimit = kDefaultFileLimit;
   CLI::App app{
       "Runs a DOS .COM program in an emulated real-mode PC, with the program's standard\n"
       "input and output on this process's stdin and stdout, byte for byte.\n"
-      "Exit status: the program's return code, or for a fault 241 (interrupt or function\n"
-      "not provided), 242 (invalid opcode), 243 (divide error), 244 (hlt), 245\n"
-      "(instruction limit), 246 (memory access outside 1 MiB); 240 for a runner error.",
+      "Exit status: the program's return code, or for a stop of the runner's own 240\n"
+      "(runner error), 241 (interrupt or function not provided), 242 (invalid opcode),\n"
+      "243 (divide error), 244 (hlt), 245 (instruction limit), 246 (memory access\n"
+      "outside 1 MiB), 247 (time limit), 248 (output limit), 249 (file limit); a stop\n"
+      "always writes one \"dosrun:\" line to stderr.",
       "dosrun"};
-  app.add_option("program", line.program, "The .COM file to run")->required();
+  app.set_version_flag("--version", "dosrun " DOSRUN_VERSION);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "dosrun: " + std::string(error.what()) + "\ndosrun: run dosrun --help for the options\n";
+  });
+  app.add_option("program", line.program,
+                 "The .COM file to run; \"prog\" finds prog.COM, in any case")
+      ->required();
   app.add_option("arguments", line.arguments,
                  "The program's command tail: everything after the program, options included");
   app.add_option("-C,--dir", line.folder,
@@ -26,6 +53,19 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
       ->check(CLI::ExistingDirectory);
   app.add_option("-l,--limit", line.instructionLimit,
                  "Stop the program after this many instructions (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--time-limit", line.timeLimitSeconds,
+                 "Stop the program after this many seconds of wall-clock time; waiting for "
+                 "typing at a terminal does not count (0: no limit)")
+      ->capture_default_str()
+      ->check(kSeconds);
+  app.add_option("--output-limit", line.outputLimit,
+                 "Stop the program before it writes more than this many bytes to stdout and "
+                 "stderr together (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--file-limit", line.fileLimit,
+                 "Stop the program before it writes more than this many bytes to files, or "
+                 "makes a file larger (0: no limit)")
       ->capture_default_str();
   app.add_flag("--host-time", line.hostClock,
                "Give the program the host's date, time and ticks (default: fixed "
@@ -39,6 +79,12 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
                  "unicorn (the Unicorn emulator, a reference to compare with)")
       ->transform(CLI::CheckedTransformer(
           std::map<std::string, EngineKind>{{"own", EngineKind::Own}, {"unicorn", EngineKind::Unicorn}}));
+  app.add_option("--map", line.mapFile,
+                 "Name the program's routines in the trace from this map file (lines of "
+                 "ADDRESS SIZE KIND NAME)");
+  app.add_option("--status-file", line.statusFile,
+                 "At the end write \"exit N\" (the program's own return code) or \"stop N\" "
+                 "(a stop of the runner's own, N the exit status) to this file");
   app.positionals_at_end();
   try {
     app.parse(argc, argv);

@@ -13,14 +13,20 @@ struct CommandLine {
   std::vector<std::string> arguments;
   std::string folder = ".";
   uint64_t instructionLimit = 0;
+  double timeLimitSeconds = 0;
+  uint64_t outputLimit = 0;
+  uint64_t fileLimit = 0;
   bool hostClock = false;
   bool trace = false;
   std::string traceFile;
+  std::string mapFile;
+  std::string statusFile;
   EngineKind engine = EngineKind::Own;
 };
 
 // Parses the runner's options. Returns nothing when the run is over
-// already (help shown, or an error reported), with the status in `status`.
+// already (help or version shown, or an error reported), with the status
+// in `status`.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status);
 
 }  // namespace dosrun

@@ -6,6 +6,8 @@
 
 namespace dosrun {
 
+class Watchdog;
+
 enum class Stream { Out, Err };
 
 // The program's standard streams, byte for byte: no line-end translation
@@ -29,6 +31,9 @@ class Console {
   virtual void Write(Stream stream, std::span<const uint8_t> bytes) = 0;
   void WriteByte(Stream stream, uint8_t byte) { Write(stream, std::span(&byte, 1)); }
   virtual void Flush() {}
+  // The host's waits for input, or for room to write, end at the
+  // watchdog's deadline with a time-limit stop; a string console never waits.
+  virtual void BoundWaits(const Watchdog*) {}
 
   // A terminal echoes what is typed; DOS's own echo is left out there.
   virtual bool InputIsTerminal() const = 0;

@@ -51,21 +51,33 @@ void DosServices::CloseFile(InterruptFrame& frame) {
   Succeed(frame);
 }
 
+// The buffer at DS:DX of CX bytes, when it ends within the 1 MiB; a buffer
+// that crosses the top of memory fails the call, nothing moved.
+bool DosServices::BufferArgument(InterruptFrame& frame, uint32_t& address) {
+  address = Linear(machine_.Get(Reg::DS), machine_.Get(Reg::DX));
+  if (address + machine_.Get(Reg::CX) <= kMemorySize) return true;
+  Fail(frame, DosError::AccessDenied);
+  return false;
+}
+
 // 3Fh: read CX bytes from handle BX to DS:DX; the count read in AX.
 void DosServices::ReadFile(InterruptFrame& frame) {
+  uint32_t buffer = 0;
+  if (!BufferArgument(frame, buffer)) return;
   std::vector<uint8_t> bytes(machine_.Get(Reg::CX));
   DosResult<uint16_t> count = files_.Read(machine_.Get(Reg::BX), bytes);
   if (!count.ok()) return Fail(frame, count.error);
   bytes.resize(count.value);
-  machine_.Write(Linear(machine_.Get(Reg::DS), machine_.Get(Reg::DX)), bytes);
+  machine_.Write(buffer, bytes);
   machine_.Set(Reg::AX, count.value);
   Succeed(frame);
 }
 
 // 40h: write CX bytes from DS:DX to handle BX; the count written in AX.
 void DosServices::WriteFile(InterruptFrame& frame) {
-  std::vector<uint8_t> bytes =
-      machine_.Read(Linear(machine_.Get(Reg::DS), machine_.Get(Reg::DX)), machine_.Get(Reg::CX));
+  uint32_t buffer = 0;
+  if (!BufferArgument(frame, buffer)) return;
+  std::vector<uint8_t> bytes = machine_.Read(buffer, machine_.Get(Reg::CX));
   DosResult<uint16_t> count = files_.Write(machine_.Get(Reg::BX), bytes);
   if (!count.ok()) return Fail(frame, count.error);
   machine_.Set(Reg::AX, count.value);

@@ -54,8 +54,6 @@ bool IsInside(const fs::path& path, const fs::path& root) {
 
 }  // namespace
 
-DosFolder::DosFolder(const fs::path& root) : root_(fs::weakly_canonical(fs::absolute(root))) {}
-
 DosResult<fs::path> DosFolder::Resolve(const std::string& dosPath) const {
   using Result = DosResult<fs::path>;
   std::string rest = dosPath;

@@ -11,16 +11,30 @@ namespace dosrun {
 // separate directories; each existing component is matched exactly first,
 // then without regard to case. Anything that would lead outside the folder
 // (an absolute path, another drive, ".." above the top, or a symbolic link
-// that points out) is refused with "access denied".
+// that points out, even one whose target does not exist yet) is refused
+// with "access denied": files are opened and removed by the kernel's walk
+// beneath the folder, which never follows a link out of it.
 class DosFolder {
  public:
+  // Throws std::runtime_error when the folder cannot be opened.
   explicit DosFolder(const std::filesystem::path& root);
+  ~DosFolder();
+  DosFolder(const DosFolder&) = delete;
+  DosFolder& operator=(const DosFolder&) = delete;
 
   const std::filesystem::path& Root() const { return root_; }
   DosResult<std::filesystem::path> Resolve(const std::string& dosPath) const;
 
+  // open(2) of a path Resolve gave, beneath the folder: the descriptor, or
+  // -1 with errno set (EXDEV or ELOOP for a way out).
+  int OpenBeneath(const std::filesystem::path& host, int flags) const;
+  // unlink(2) of a path Resolve gave, beneath the folder; directories are
+  // refused. 0, or -1 with errno set.
+  int RemoveBeneath(const std::filesystem::path& host) const;
+
  private:
   std::filesystem::path root_;
+  int rootFd_ = -1;
 };
 
 }  // namespace dosrun

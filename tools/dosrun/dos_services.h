@@ -38,6 +38,7 @@ class DosServices {
   void SeekFile(InterruptFrame& frame);
   void DeviceInformation(InterruptFrame& frame);
   bool PathArgument(InterruptFrame& frame, std::string& path);
+  bool BufferArgument(InterruptFrame& frame, uint32_t& address);
   void Succeed(InterruptFrame& frame);
   void Fail(InterruptFrame& frame, DosError error);
   // System

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "dosrun/run_stop.h"
 
 namespace dosrun {
 namespace {
@@ -22,15 +25,17 @@ DosError FromErrno(int error) {
   }
 }
 
-bool IsDirectory(int fd) {
+// Only regular files are opened: a directory, FIFO, socket or device is
+// refused, so that no open or read can block the run.
+bool IsRegularFile(int fd) {
   struct stat info{};
-  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
 
-FileTable::FileTable(const DosFolder& folder, Console& console)
-    : folder_(folder), console_(console) {
+FileTable::FileTable(const DosFolder& folder, Console& console, uint64_t fileLimit)
+    : folder_(folder), console_(console), fileLimit_(fileLimit) {
   entries_[0].kind = Kind::ConsoleIn;
   entries_[1].kind = Kind::ConsoleOut;
   entries_[2].kind = Kind::ConsoleErr;
@@ -53,11 +58,20 @@ DosResult<uint16_t> FileTable::OpenHost(const std::string& dosPath, int flags, A
   uint16_t handle = kFirstFileHandle;
   while (handle < kHandleCount && entries_[handle].kind != Kind::Closed) ++handle;
   if (handle == kHandleCount) return DosResult<uint16_t>::Fail(DosError::TooManyOpenFiles);
-  // O_NOFOLLOW is not used: links inside the folder are fine, and the
-  // folder check above has already refused those that lead out.
-  int fd = ::open(path.value.c_str(), flags | O_CLOEXEC, 0644);
+  // Links inside the folder are fine; the walk beneath it refuses the rest.
+  // A look without opening comes first, since opening a FIFO or a device
+  // can wait or act; the open itself does not wait and checks again.
+  int probe = folder_.OpenBeneath(path.value, O_PATH);
+  if (probe >= 0) {
+    bool regular = IsRegularFile(probe);
+    ::close(probe);
+    if (!regular) return DosResult<uint16_t>::Fail(DosError::AccessDenied);
+  } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
+    return DosResult<uint16_t>::Fail(FromErrno(errno));
+  }
+  int fd = folder_.OpenBeneath(path.value, flags | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return DosResult<uint16_t>::Fail(FromErrno(errno));
-  if (IsDirectory(fd)) {
+  if (!IsRegularFile(fd) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return DosResult<uint16_t>::Fail(DosError::AccessDenied);
   }
@@ -108,6 +122,7 @@ DosResult<uint16_t> FileTable::Write(uint16_t handle, std::span<const uint8_t> b
     return {static_cast<uint16_t>(bytes.size())};
   }
   if (entry->access == Access::Read) return DosResult<uint16_t>::Fail(DosError::AccessDenied);
+  EnforceFileLimit(entry->fd, bytes.size());
   if (bytes.empty()) {
     off_t position = ::lseek(entry->fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(entry->fd, position) != 0) {
@@ -122,7 +137,20 @@ DosResult<uint16_t> FileTable::Write(uint16_t handle, std::span<const uint8_t> b
     if (put <= 0) break;  // a full disk: DOS reports the short count
     total += static_cast<size_t>(put);
   }
+  filesWritten_ += total;
   return {static_cast<uint16_t>(total)};
+}
+
+// Neither the bytes written in all nor the end of this write (a seek far
+// past the end makes a large file of a small write) may pass the limit.
+void FileTable::EnforceFileLimit(int fd, size_t count) const {
+  if (fileLimit_ == 0) return;
+  off_t position = ::lseek(fd, 0, SEEK_CUR);
+  uint64_t end = static_cast<uint64_t>(std::max<off_t>(position, 0)) + count;
+  if (filesWritten_ + count > fileLimit_ || end > fileLimit_) {
+    throw RunStop(StopReason::FileLimit,
+                  "file limit of " + std::to_string(fileLimit_) + " bytes reached");
+  }
 }
 
 DosResult<uint32_t> FileTable::Seek(uint16_t handle, uint8_t origin, int32_t offset) {
@@ -141,10 +169,7 @@ DosResult<uint32_t> FileTable::Seek(uint16_t handle, uint8_t origin, int32_t off
 DosError FileTable::Delete(const std::string& dosPath) {
   DosResult<std::filesystem::path> path = folder_.Resolve(dosPath);
   if (!path.ok()) return path.error;
-  struct stat info{};
-  if (::lstat(path.value.c_str(), &info) != 0) return FromErrno(errno);
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
-  if (::unlink(path.value.c_str()) != 0) return FromErrno(errno);
+  if (folder_.RemoveBeneath(path.value) != 0) return FromErrno(errno);
   return DosError::None;
 }
 

@@ -21,7 +21,9 @@ class FileTable {
   enum class Access : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
   enum class Origin : uint8_t { Start = 0, Current = 1, End = 2 };
 
-  FileTable(const DosFolder& folder, Console& console);
+  // Writes to files stop the run at the file limit (0: none); see
+  // EnforceFileLimit.
+  FileTable(const DosFolder& folder, Console& console, uint64_t fileLimit = 0);
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -47,9 +49,12 @@ class FileTable {
 
   const Entry* Find(uint16_t handle) const;
   DosResult<uint16_t> OpenHost(const std::string& dosPath, int flags, Access access);
+  void EnforceFileLimit(int fd, size_t count) const;
 
   const DosFolder& folder_;
   Console& console_;
+  uint64_t fileLimit_;
+  uint64_t filesWritten_ = 0;
   std::array<Entry, kHandleCount> entries_{};
 };
 

@@ -1,38 +1,73 @@
 #include "dosrun/host_console.h"
 
+#include <limits.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "dosrun/run_stop.h"
+#include "dosrun/watchdog.h"
 
 namespace dosrun {
 namespace {
 
 constexpr size_t kOutBufferLimit = 1 << 16;
 
-void WriteAll(int fd, const uint8_t* data, size_t size) {
+}  // namespace
+
+HostConsole::HostConsole() : inputIsTerminal_(::isatty(0) == 1) {}
+
+HostConsole::~HostConsole() {
+  try {
+    Flush();
+  } catch (const RunStop&) {
+    // The run has ended and reported already; nothing is left to tell.
+  }
+}
+
+void HostConsole::AwaitReady(int fd, short events) const {
+  if (watchdog_ == nullptr || !watchdog_->Deadline()) return;
+  if (fd == 0 && inputIsTerminal_) return;
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*watchdog_->Deadline() -
+                                                             Watchdog::Clock::now());
+    pollfd waiting{fd, events, 0};
+    int ready = ::poll(&waiting, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (ready > 0) return;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return;  // let the read or write itself report the trouble
+    throw RunStop(StopReason::TimeLimit, watchdog_->Message());
+  }
+}
+
+// A bounded wait needs writes no larger than a pipe takes at once.
+void HostConsole::WriteAll(int fd, const uint8_t* data, size_t size) const {
+  const bool bounded = watchdog_ != nullptr && watchdog_->Deadline();
   while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // a closed or full stream; the program cannot be told
+    AwaitReady(fd, POLLOUT);
+    ssize_t written = ::write(fd, data, bounded ? std::min<size_t>(size, PIPE_BUF) : size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      int error = written < 0 ? errno : ENOSPC;
+      throw RunStop(StopReason::HostFailure,
+                    std::string("cannot write to standard ") + (fd == 1 ? "output" : "error") +
+                        ": " + std::strerror(error));
     }
     data += written;
     size -= static_cast<size_t>(written);
   }
 }
 
-}  // namespace
-
-HostConsole::HostConsole() : inputIsTerminal_(::isatty(0) == 1) {}
-
-HostConsole::~HostConsole() { Flush(); }
-
 bool HostConsole::Fill() {
   if (inputEnded_) return false;
   if (inputIsTerminal_) Flush();
   uint8_t chunk[4096];
   for (;;) {
+    AwaitReady(0, POLLIN);
     ssize_t got = ::read(0, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -91,8 +126,9 @@ void HostConsole::Write(Stream stream, std::span<const uint8_t> bytes) {
 }
 
 void HostConsole::Flush() {
-  WriteAll(1, outBuffer_.data(), outBuffer_.size());
-  outBuffer_.clear();
+  std::vector<uint8_t> pending;
+  pending.swap(outBuffer_);  // a failed write is reported once, not again at the next flush
+  WriteAll(1, pending.data(), pending.size());
 }
 
 bool HostConsole::OutputIsTerminal(Stream stream) const {

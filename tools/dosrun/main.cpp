@@ -1,16 +1,21 @@
-// dosrun: runs one DOS .COM program headless; see ParseCommandLine and the
-// README for the options and exit statuses.
+// dosrun: runs one DOS .COM program headless; see ParseCommandLine and
+// docs/tools.md for the options and exit statuses.
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "dosrun/command_line.h"
+#include "dosrun/crash_guard.h"
 #include "dosrun/host_console.h"
 #include "dosrun/loader.h"
+#include "dosrun/memory_layout.h"
+#include "dosrun/program_file.h"
 #include "dosrun/run_program.h"
+#include "dosrun/symbol_map.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,52 +27,64 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The program file as named, or else its case-insensitive match in the
-// same folder, as DOS would find "hello.com" written as HELLO.COM.
-fs::path FindProgram(const fs::path& named) {
-  std::error_code ec;
-  if (fs::exists(named, ec)) return named;
-  fs::path folder = named.has_parent_path() ? named.parent_path() : fs::path(".");
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    if (Upper(entry.path().filename().string()) == Upper(named.filename().string())) {
-      return entry.path();
-    }
+// Callers tell the program's own status from a stop of the runner's by the
+// status file, since a program may return 240-249 too.
+void WriteStatusFile(const std::string& file, bool exited, int status) {
+  if (file.empty()) return;
+  std::string text = (exited ? "exit " : "stop ") + std::to_string(status) + "\n";
+  if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()))) {
+    std::cerr << "dosrun: cannot write the status file " << file << '\n';
   }
-  return named;
 }
 
-int RunnerError(const std::string& message) {
+int RunnerStop(const dosrun::CommandLine& line, const std::string& message,
+               int status = dosrun::kStatusRunnerError) {
   std::cerr << "dosrun: " << message << '\n';
-  return dosrun::kStatusRunnerError;
+  WriteStatusFile(line.statusFile, false, status);
+  return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int status = 0;
-  std::optional<dosrun::CommandLine> line = dosrun::ParseCommandLine(argc, argv, status);
-  if (!line) return status;
-
-  fs::path programPath = FindProgram(line->program);
-  std::ifstream file(programPath, std::ios::binary);
-  if (!file || fs::is_directory(programPath)) {
-    return RunnerError("cannot read the program " + line->program);
+int Run(const dosrun::CommandLine& line) {
+  fs::path programPath;
+  try {
+    programPath = dosrun::FindProgram(line.program);
+  } catch (const dosrun::ProgramLookupError& error) {
+    return RunnerStop(line, error.what());
   }
+  std::ifstream file(programPath, std::ios::binary);
+  if (!file) return RunnerStop(line, "cannot read the program " + line.program);
   dosrun::RunOptions options;
-  options.image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  // One byte more than fits is enough for the loader to refuse a huge file.
+  options.image.resize(dosrun::kMaxComImageSize + 1);
+  file.read(reinterpret_cast<char*>(options.image.data()),
+            static_cast<std::streamsize>(options.image.size()));
+  options.image.resize(static_cast<size_t>(file.gcount()));
   options.programName = Upper(programPath.filename().string());
-  options.arguments = line->arguments;
-  options.folder = line->folder;
-  options.instructionLimit = line->instructionLimit == 0 ? UINT64_MAX : line->instructionLimit;
-  options.hostClock = line->hostClock;
-  options.engine = line->engine;
+  options.arguments = line.arguments;
+  options.folder = line.folder;
+  options.instructionLimit = line.instructionLimit == 0 ? UINT64_MAX : line.instructionLimit;
+  options.timeLimitSeconds = line.timeLimitSeconds;
+  options.outputLimit = line.outputLimit;
+  options.fileLimit = line.fileLimit;
+  options.hostClock = line.hostClock;
+  options.engine = line.engine;
 
+  std::optional<dosrun::SymbolMap> symbols;
+  if (!line.mapFile.empty()) {
+    try {
+      symbols = dosrun::SymbolMap::Load(
+          q7::platform::ResolveDosPath(line.mapFile).value_or(line.mapFile));
+    } catch (const dosrun::MapError& error) {
+      return RunnerStop(line, error.what());
+    }
+    options.symbols = &*symbols;
+  }
   std::ofstream traceFile;
-  if (!line->traceFile.empty()) {
-    traceFile.open(line->traceFile, std::ios::binary | std::ios::trunc);
-    if (!traceFile) return RunnerError("cannot write the trace file " + line->traceFile);
+  if (!line.traceFile.empty()) {
+    traceFile.open(line.traceFile, std::ios::binary | std::ios::trunc);
+    if (!traceFile) return RunnerStop(line, "cannot write the trace file " + line.traceFile);
     options.trace = &traceFile;
-  } else if (line->trace) {
+  } else if (line.trace) {
     options.trace = &std::cerr;
   }
 
@@ -79,12 +96,31 @@ int main(int argc, char** argv) {
       message += '\n';
       console.Write(dosrun::Stream::Err, std::vector<uint8_t>(message.begin(), message.end()));
     }
+    WriteStatusFile(line.statusFile, result.reason == dosrun::StopReason::Exited,
+                    result.ExitStatus());
     return result.ExitStatus();
-  } catch (const dosrun::LoadError& error) {
-    console.Flush();
-    return RunnerError(error.what());
   } catch (const std::exception& error) {
-    console.Flush();
-    return RunnerError(error.what());
+    try {
+      console.Flush();
+    } catch (const std::exception&) {
+      // The error below is the one to report.
+    }
+    return RunnerStop(line, error.what());
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 0;
+  std::optional<dosrun::CommandLine> line = dosrun::ParseCommandLine(argc, argv, status);
+  if (!line) return status;
+  // A closed pipe on stdout is a failed write to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  return dosrun::RunGuarded([&] { return Run(*line); },
+                            [&](const std::string& signal) {
+                              return RunnerStop(*line, "the CPU emulator crashed (" + signal + ")",
+                                                dosrun::ExitStatusFor(
+                                                    dosrun::StopReason::MachineError));
+                            });
 }

@@ -1,5 +1,6 @@
 #include "dosrun/run_program.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -9,12 +10,18 @@
 #include "dosrun/loader.h"
 #include "dosrun/machine.h"
 #include "dosrun/memory_layout.h"
+#include "dosrun/metered_console.h"
+#include "dosrun/run_stop.h"
 #include "dosrun/tracer.h"
+#include "dosrun/watchdog.h"
 
 namespace dosrun {
 namespace {
 
 constexpr uint8_t kDivideErrorVector = 0;
+// The engine runs this many instructions at a time between looks at the
+// clock: a few milliseconds.
+constexpr uint64_t kInstructionsBetweenClockChecks = uint64_t{1} << 20;
 
 // One run of one program: the machine, its engine and its services. The
 // engine runs until CS:IP reaches an interrupt stub, which hands the
@@ -22,13 +29,16 @@ constexpr uint8_t kDivideErrorVector = 0;
 class Session : private cpu::StepObserver {
  public:
   Session(const RunOptions& options, Console& console)
-      : console_(console),
+      : watchdog_(options.timeLimitSeconds),
+        console_(console, watchdog_, options.outputLimit),
         clock_(options.hostClock),
         folder_(options.folder),
-        files_(folder_, console),
-        services_(machine_, console, files_, clock_),
+        files_(folder_, console_, options.fileLimit),
+        services_(machine_, console_, files_, clock_),
         limit_(options.instructionLimit) {
-    if (options.trace != nullptr) tracer_ = std::make_unique<Tracer>(*options.trace);
+    if (options.trace != nullptr) {
+      tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols);
+    }
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
     engine_ = MakeEngine(options.engine, EngineSetup{&machine_.State(), &machine_.Memory(),
@@ -39,9 +49,15 @@ class Session : private cpu::StepObserver {
     uint64_t executed = 0;
     bool pastStub = false;
     while (!stop_) {
-      EngineStop stop = engine_->Run(limit_, executed, pastStub, tracer_ ? this : nullptr);
+      // A slice always has room for the instruction past a stub.
+      uint64_t slice = std::min(limit_, executed + kInstructionsBetweenClockChecks);
+      EngineStop stop = engine_->Run(slice, executed, pastStub, tracer_ ? this : nullptr);
       pastStub = false;
       Address where{stop.cs, stop.ip};
+      if (stop.kind == EngineStop::Kind::Budget && executed < limit_) {
+        if (watchdog_.Expired()) stop_ = Fault(StopReason::TimeLimit, where, watchdog_.Message());
+        continue;
+      }
       switch (stop.kind) {
         case EngineStop::Kind::Watched:
           ServeInterrupt(static_cast<uint8_t>(Linear(stop.cs, stop.ip) - kStubBase));
@@ -56,7 +72,11 @@ class Session : private cpu::StepObserver {
         case EngineStop::Kind::Failed: stop_ = Fault(StopReason::MachineError, where, stop.error); break;
       }
     }
-    console_.Flush();
+    try {
+      console_.Flush();
+    } catch (const RunStop& stop) {
+      if (stop_->reason == StopReason::Exited) stop_ = Fault(stop.reason(), {}, stop.what());
+    }
     stop_->instructions = executed;
     return *stop_;
   }
@@ -74,7 +94,15 @@ class Session : private cpu::StepObserver {
       stop_ = Fault(StopReason::DivideError, frame.ReturnAddress());
       return;
     }
-    ServiceOutcome outcome = services_.Serve(vector, frame);
+    ServiceOutcome outcome;
+    // A limit reached or a host failure inside a service ends the run at
+    // the INT that asked for it.
+    try {
+      outcome = services_.Serve(vector, frame);
+    } catch (const RunStop& stop) {
+      stop_ = Fault(stop.reason(), frame.Origin(vector), stop.what());
+      return;
+    }
     switch (outcome.kind) {
       case ServiceOutcome::Kind::Resume: return;
       case ServiceOutcome::Kind::Exit:
@@ -87,7 +115,8 @@ class Session : private cpu::StepObserver {
   }
 
   Machine machine_;
-  Console& console_;
+  Watchdog watchdog_;
+  MeteredConsole console_;
   Clock clock_;
   DosFolder folder_;
   FileTable files_;

@@ -8,12 +8,17 @@
 #include "dosrun/console.h"
 #include "dosrun/engine.h"
 #include "dosrun/run_result.h"
+#include "dosrun/symbol_map.h"
 
 namespace dosrun {
 
 // Enough for a loop of 65,536 passes of a few instructions each with its
 // output many times over, and about two seconds of a runaway loop.
 inline constexpr uint64_t kDefaultInstructionLimit = 100'000'000;
+// Bounds on what a runaway or hostile program can take from the host.
+inline constexpr double kDefaultTimeLimitSeconds = 60;
+inline constexpr uint64_t kDefaultOutputLimit = uint64_t{256} << 20;
+inline constexpr uint64_t kDefaultFileLimit = uint64_t{1} << 30;
 
 struct RunOptions {
   std::vector<uint8_t> image;           // the .COM file
@@ -21,8 +26,12 @@ struct RunOptions {
   std::vector<std::string> arguments;   // become the command tail
   std::filesystem::path folder = ".";   // drive C: of the file functions
   uint64_t instructionLimit = kDefaultInstructionLimit;
+  double timeLimitSeconds = kDefaultTimeLimitSeconds;  // wall-clock; 0: none
+  uint64_t outputLimit = kDefaultOutputLimit;  // bytes to stdout and stderr; 0: none
+  uint64_t fileLimit = kDefaultFileLimit;      // bytes written to files, and their size; 0: none
   bool hostClock = false;
   std::ostream* trace = nullptr;        // where each executed instruction is written
+  const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
   EngineKind engine = EngineKind::Own;
 };
 

@@ -13,6 +13,10 @@ int ExitStatusFor(StopReason reason) {
     case StopReason::Halted: return 244;
     case StopReason::InstructionLimit: return 245;
     case StopReason::MachineError: return 246;
+    case StopReason::TimeLimit: return 247;
+    case StopReason::OutputLimit: return 248;
+    case StopReason::FileLimit: return 249;
+    case StopReason::HostFailure: return kStatusRunnerError;
   }
   return kStatusRunnerError;
 }
@@ -25,8 +29,9 @@ std::string RunResult::FaultMessage() const {
     case StopReason::InvalidOpcode: event = "invalid opcode"; break;
     case StopReason::DivideError: event = "divide error"; break;
     case StopReason::Halted: event = "hlt executed"; break;
-    case StopReason::InstructionLimit: event = what; break;
-    case StopReason::MachineError: event = what; break;
+    // A failure of the host has no place in the program.
+    case StopReason::HostFailure: return "dosrun: " + what;
+    default: event = what; break;
   }
   char place[16];
   std::snprintf(place, sizeof place, "%04X:%04X", where.segment, where.offset);

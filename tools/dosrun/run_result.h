@@ -6,7 +6,8 @@
 
 namespace dosrun {
 
-// How a run ended. Every way but Exited is a fault with its own exit status.
+// How a run ended. Every way but Exited is a stop of the runner's own, with
+// its own exit status and one line on stderr.
 enum class StopReason {
   Exited,            // 4Ch, 00h, INT 20h or a return to offset 0
   NotProvided,       // an interrupt or function the runner does not provide
@@ -15,6 +16,10 @@ enum class StopReason {
   Halted,            // hlt
   InstructionLimit,
   MachineError,      // a memory access outside the 1 MiB, or the emulator failed
+  TimeLimit,
+  OutputLimit,       // bytes written to standard output and standard error
+  FileLimit,         // bytes written to files in the drive folder
+  HostFailure,       // the host refused a write to standard output or standard error
 };
 
 // Exit statuses of the runner itself; a program's own return code is 0-255.
@@ -25,11 +30,11 @@ struct RunResult {
   StopReason reason = StopReason::Exited;
   uint8_t exitCode = 0;  // the program's return code, for Exited
   Address where;         // CS:IP of the fault
-  std::string what;      // the service that is not provided, or the emulator's error
+  std::string what;      // the service that is not provided, or what was reached or failed
   uint64_t instructions = 0;  // executed, for the benchmarks
 
   int ExitStatus() const { return reason == StopReason::Exited ? exitCode : ExitStatusFor(reason); }
-  // The one line a fault writes to stderr, without its line end; empty for Exited.
+  // The one line a stop writes to stderr, without its line end; empty for Exited.
   std::string FaultMessage() const;
 };
 

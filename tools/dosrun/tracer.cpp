@@ -62,7 +62,8 @@ struct Tracer::Disassembler {
   }
 };
 
-Tracer::Tracer(std::ostream& out) : out_(out), disassembler_(std::make_unique<Disassembler>()) {}
+Tracer::Tracer(std::ostream& out, const SymbolMap* symbols)
+    : out_(out), symbols_(symbols), disassembler_(std::make_unique<Disassembler>()) {}
 
 Tracer::~Tracer() = default;
 
@@ -90,7 +91,11 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   }
   char line[96];
   std::snprintf(line, sizeof line, "%04X:%04X  %-16s %-32s ", cs, ip, hex.c_str(), text.c_str());
-  out_ << line << Registers(machine) << '\n';
+  out_ << line << Registers(machine);
+  if (symbols_ != nullptr && cs == kProgramSegment) {
+    if (std::optional<std::string> routine = symbols_->Describe(ip)) out_ << "  <" << *routine << '>';
+  }
+  out_ << '\n';
 }
 
 }  // namespace dosrun

@@ -4,14 +4,16 @@
 #include <ostream>
 
 #include "dosrun/machine.h"
+#include "dosrun/symbol_map.h"
 
 namespace dosrun {
 
 // Writes one line per executed instruction, before it runs: CS:IP, its
-// bytes, its disassembly and the registers.
+// bytes, its disassembly and the registers, then, with a map, the routine
+// of the program that holds it ("<putn+1A>").
 class Tracer {
  public:
-  explicit Tracer(std::ostream& out);
+  explicit Tracer(std::ostream& out, const SymbolMap* symbols = nullptr);
   ~Tracer();
   Tracer(const Tracer&) = delete;
   Tracer& operator=(const Tracer&) = delete;
@@ -20,6 +22,7 @@ class Tracer {
 
  private:
   std::ostream& out_;
+  const SymbolMap* symbols_;
   struct Disassembler;
   std::unique_ptr<Disassembler> disassembler_;
 };

@@ -29,6 +29,7 @@ struct BlockFrame {
   uint16_t PatchAddr = 0;
   bool OpenedByWhile = false;  // a do frame that a while retagged
   bool BodyOpen = false;       // a cycle or for whose do has been compiled
+  uint16_t Counters = 0;       // a for's counters, each saving an SI
   std::vector<ExitLink> Exits;  // oldest first; resolved newest first
   std::vector<ExitLink> Continues;  // a cycle's continue jumps to its LOOP
   std::unique_ptr<BlockFrame> Outer;

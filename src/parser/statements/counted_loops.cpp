@@ -93,6 +93,7 @@ void HandleFor(Context& ctx) {
     ReadCounter(ctx, NewestLevel(ctx));
     NewestLevel(ctx).Position = ++position;
   } while (AcceptChar(ctx, ','));
+  TopBlock(ctx)->Counters = position;
   NextToken(ctx.Scan);
   ExpectKeyword(ctx, kwIn);
 }

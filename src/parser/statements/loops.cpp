@@ -1,6 +1,7 @@
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "parser/statements/keyword_handlers.h"
+#include "parser/statements/loop_unwinding.h"
 #include "parser/statements/token_routines.h"
 
 namespace q7 {
@@ -25,13 +26,11 @@ void EmitLoopInstruction(Context& ctx, uint16_t start) {
 // count; xchg ax,cx; push ax; L: body; [continue lands here] loop L;
 // [leave lands here] pop cx; pop ax
 void CloseCycle(Context& ctx, BlockFrame& frame) {
-  CodeBuffer& code = *ctx.Code;
   ResolveAll(ctx, frame.Continues);
   EmitLoopInstruction(ctx, frame.StartAddr);
   // A leave restores the enclosing count and the value below it too.
   ResolveAll(ctx, frame.Exits);
-  code.EmitStackOp(op::PopCX);
-  code.EmitPopAX();
+  EmitCycleRestore(*ctx.Code);
 }
 
 }  // namespace
@@ -108,6 +107,7 @@ void HandleLoop(Context& ctx) {
 void HandleContinue(Context& ctx) {
   BlockFrame* loop = FindBlock(ctx, LoopKinds);
   if (!loop) Fatal(ctx.Report, "can't continue cycle");
+  EmitUnwindTo(ctx, *loop);  // the for loops it abandons
   // In a cycle the count must still be decremented and tested.
   if (loop->Kind == kwCycle) loop->Continues.push_back(ExitLink{ctx.Code->EmitForwardJump(ccAlways)});
   else ctx.Code->EmitJumpTo(ccAlways, loop->StartAddr);
@@ -116,12 +116,14 @@ void HandleContinue(Context& ctx) {
 void HandleLeave(Context& ctx) {
   BlockFrame* loop = FindBlock(ctx, LoopKinds);
   if (!loop) Fatal(ctx.Report, "must be use in cycle");
+  EmitUnwindTo(ctx, *loop);  // a cycle left is restored where the leave lands
   AddExitLink(ctx, *loop);
 }
 
 void HandleExit(Context& ctx) {
   BlockFrame* sub = FindBlock(ctx, KindBit(kwSub));
   if (!sub) Fatal(ctx.Report, "must be use in subroutine");
+  EmitUnwindTo(ctx, *sub);  // the caller gets its CX, SI and stack back
   AddExitLink(ctx, *sub);
 }
 
