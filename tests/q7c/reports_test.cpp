@@ -152,6 +152,9 @@ TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
       {{"missing.q7"}, "", "q7c: error: missing.q7: can'nt open text", 1},
       {{"-l", "nofolder/p.lst", "p.q7"}, "", "q7c: error: cannot write nofolder/p.lst", 1},
       {{"--map", "P.Q7", "p.q7"}, "", "q7c: error: cannot overwrite source P.Q7", 1},
+      // A listing over the program, or the map over the listing, would leave one file posing as two.
+      {{"-l", "p.com", "p.q7"}, "", "q7c: error: cannot write two outputs to p.com", 1},
+      {{"-l", "p.lst", "--map", "./P.LST", "p.q7"}, "", "q7c: error: cannot write two outputs to ./P.LST", 1},
   };
   for (const Row& row : rows) {
     ProcessResult run = folder.Q7c(row.args);
