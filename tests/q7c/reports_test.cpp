@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-Wno-keyword-case"}, "", 0},
         ReportCase{"redefinition_warning_turned_off",
                    "MODULE m\nSUB main\nRET\nSUB main\nRET\nEND\n", {"-Wno-redefinition"}, "", 0},
+        // A letter that is no directive is the fault, not the toggle after it.
+        ReportCase{"unknown_directive_at_its_letter", "{$V-,q+}\nMODULE m\nSUB main\nRET\nEND\n", {},
+                   "prog.q7:1:6: error: unknown directive\n{$V-,q+}\n     ^\n", 1},
+        ReportCase{"known_directive_at_the_wrong_value", "{$R+}\nMODULE m\nSUB main\nRET\nEND\n", {},
+                   "prog.q7:1:4: error: unknown directive\n{$R+}\n   ^\n", 1},
         ReportCase{"classic_form_on_standard_error",
                    "MODULE m\nSUB main\n  later;\nRET\nEND\n",
                    {"--diagnostics=classic"},
