@@ -1,6 +1,6 @@
 #!/bin/bash
-# The layer check finds an upward include and names it, and passes a tree
-# whose includes all run downward.
+# The layer check finds an upward, a relative or a tool's include below the
+# driver and names it, and passes a tree whose includes all run downward.
 set -u
 check=${1:?usage: layer_order_selftest.sh LAYER_ORDER_SCRIPT}
 tree=$(mktemp -d)
@@ -13,5 +13,19 @@ printf '#include "parser/context.h"\n' >>"$tree/scanner/scanner.cpp"
 if out=$("$check" "$tree"); then echo "an upward include passed"; exit 1; fi
 expected="scanner/scanner.cpp: includes parser/context.h from a higher layer"
 if [[ $out != "$expected" ]]; then echo "reported '$out', expected '$expected'"; exit 1; fi
+printf '#include "scanner/scanner.h"\n' >"$tree/scanner/scanner.cpp"
+printf '#include "../../parser/context.h"\n' >"$tree/parser/statements/loops.cpp"
+if out=$("$check" "$tree"); then echo "a relative include passed"; exit 1; fi
+expected="parser/statements/loops.cpp: includes ../../parser/context.h by a relative path"
+if [[ $out != "$expected" ]]; then echo "reported '$out', expected '$expected'"; exit 1; fi
+printf '#include "scanner/scanner.h"\n' >"$tree/parser/statements/loops.cpp"
+mkdir -p "$tree/driver"
+printf '#include "q7lib/library_file.h"\n' >"$tree/driver/front_end.cpp"
+if ! out=$("$check" "$tree"); then echo "the driver may use a tool's header, but: $out"; exit 1; fi
+printf '#include "q7lib/library_file.h"\n' >>"$tree/parser/statements/loops.cpp"
+if out=$("$check" "$tree"); then echo "a tool's header below the driver passed"; exit 1; fi
+expected="parser/statements/loops.cpp: includes q7lib/library_file.h from outside the layers"
+if [[ $out != "$expected" ]]; then echo "reported '$out', expected '$expected'"; exit 1; fi
+printf '#include "scanner/scanner.h"\n' >"$tree/parser/statements/loops.cpp"
 mkdir "$tree/misc"
 if out=$("$check" "$tree"); then echo "a folder outside the layers passed"; exit 1; fi

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +34,18 @@ inline constexpr std::string_view PopWordAt = "8F06";                // pop word
 inline constexpr std::string_view JumpThroughWordAt = "FF26";        // jmp word [addr] (addr follows)
 inline constexpr std::string_view CompareSIImm16 = "81FE";           // cmp si, imm16 (imm follows)
 inline constexpr std::string_view LoadOwnAddress = "E8000058";       // call $+3; pop ax: AX = address of the pop
+
+// The value of one hex digit of a sequence.
+constexpr uint8_t HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+  return static_cast<uint8_t>(c - 'a' + 10);
+}
+
+// The byte that the pair of hex digits at text[i], text[i + 1] spells.
+constexpr uint8_t HexPairValue(std::string_view text, std::size_t i) {
+  return static_cast<uint8_t>(HexDigitValue(text[i]) << 4 | HexDigitValue(text[i + 1]));
+}
 
 // True for a non-empty text of hex digit pairs, the form EmitHex accepts.
 constexpr bool IsHexSequence(std::string_view text) {

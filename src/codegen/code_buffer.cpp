@@ -9,12 +9,6 @@ namespace {
 bool IsPush(uint8_t op) { return op >= op::PushAX && op < op::PushAX + 8; }
 bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
 
-uint8_t HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-  return static_cast<uint8_t>(c - 'a' + 10);
-}
-
 }  // namespace
 
 CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base,
@@ -52,7 +46,7 @@ void CodeBuffer::EmitHex(std::string_view hexDigits) {
   // The texts are the emitter's own constants; a malformed one is a bug here.
   if (!seq::IsHexSequence(hexDigits)) throw std::invalid_argument("malformed hex sequence");
   for (std::size_t i = 0; i < hexDigits.size(); i += 2) {
-    EmitByte(static_cast<uint8_t>(HexDigitValue(hexDigits[i]) << 4 | HexDigitValue(hexDigits[i + 1])));
+    EmitByte(seq::HexPairValue(hexDigits, i));
   }
 }
 
@@ -123,7 +117,7 @@ void CodeBuffer::EmitStackOp(uint8_t op) {
   }
 }
 
-void CodeBuffer::EmitJumpPrefix(uint8_t condition) {
+void CodeBuffer::EmitJumpPrefix(Condition condition) {
   if (condition != ccAlways) EmitByte(op::NearJumpPrefix);
 }
 

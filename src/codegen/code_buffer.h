@@ -79,7 +79,7 @@ class CodeBuffer {
   void EmitPushAX() { EmitStackOp(op::PushAX); }
   void EmitPopAX() { EmitStackOp(op::PopAX); }
   // 0F for a conditional near jump, nothing for an unconditional one.
-  void EmitJumpPrefix(uint8_t condition);
+  void EmitJumpPrefix(Condition condition);
 
   // Addresses from Base to Here - 1 only.
   void PatchByte(uint16_t address, uint8_t b);
@@ -102,10 +102,10 @@ class CodeBuffer {
 
   // Jumps (jumps.cpp). A forward jump returns its patch position, the
   // address just past its displacement, for ResolveJump.
-  void EmitJumpTo(uint8_t condition, uint16_t target);
-  void EmitTestJumpTo(uint8_t condition, uint16_t target);
-  uint16_t EmitForwardJump(uint8_t condition);
-  uint16_t EmitTestForwardJump(uint8_t condition);
+  void EmitJumpTo(Condition condition, uint16_t target);
+  void EmitTestJumpTo(Condition condition, uint16_t target);
+  uint16_t EmitForwardJump(Condition condition);
+  uint16_t EmitTestForwardJump(Condition condition);
   // Makes the forward jump land at Here, shortening it in place under $3.
   void ResolveJump(uint16_t patchPosition);
 
@@ -130,8 +130,6 @@ class CodeBuffer {
 
   void Store(uint8_t b);
   std::size_t IndexOf(uint16_t address) const;
-  void EmitFrameOpen(uint16_t frameBytes);
-  void EmitFrameClose(uint16_t frameBytes);
   void PlaceRoutineCopy(Symbol& routine, uint16_t size);
 
   const Options& options_;
@@ -152,7 +150,7 @@ class CodeBuffer {
 };
 
 // The condition code whose near opcode is op; "unknown jump type" otherwise.
-uint8_t NearJumpIndex(const Reporter& report, uint8_t op);
-uint8_t InvertCondition(uint8_t condition);
+Condition NearJumpIndex(const Reporter& report, uint8_t op);
+Condition InvertCondition(Condition condition);
 
 }  // namespace q7

@@ -21,7 +21,7 @@ constexpr uint8_t kNearJumpLength = 3;
 constexpr uint16_t kPlaceholder386 = 0x9090;
 constexpr uint16_t kPlaceholder8086 = 0x0000;
 
-uint8_t Checked(uint8_t condition) {
+Condition Checked(Condition condition) {
   if (condition >= kConditionCount) throw std::out_of_range("condition code outside 0..6");
   return condition;
 }
@@ -32,7 +32,7 @@ bool WithinShortReach(int16_t distance) { return FitsSignedByte(distance); }
 
 }  // namespace
 
-uint8_t InvertCondition(uint8_t condition) {
+Condition InvertCondition(Condition condition) {
   switch (condition) {
     case ccEqual: return ccNotEqual;
     case ccNotEqual: return ccEqual;
@@ -44,14 +44,14 @@ uint8_t InvertCondition(uint8_t condition) {
   }
 }
 
-uint8_t NearJumpIndex(const Reporter& report, uint8_t op) {
+Condition NearJumpIndex(const Reporter& report, uint8_t op) {
   for (uint8_t code = 0; code < kConditionCount; ++code) {
-    if (NearJumpOps[code] == op) return code;
+    if (NearJumpOps[code] == op) return static_cast<Condition>(code);
   }
   Fatal(report, "unknown jump type");
 }
 
-void CodeBuffer::EmitJumpTo(uint8_t condition, uint16_t target) {
+void CodeBuffer::EmitJumpTo(Condition condition, uint16_t target) {
   Checked(condition);
   uint16_t start = current_;
   if (WithinShortReach(static_cast<int16_t>(target - start - 1))) {
@@ -72,13 +72,13 @@ void CodeBuffer::EmitJumpTo(uint8_t condition, uint16_t target) {
   EmitWord(static_cast<uint16_t>(target - (current_ + 2)));
 }
 
-void CodeBuffer::EmitTestJumpTo(uint8_t condition, uint16_t target) {
+void CodeBuffer::EmitTestJumpTo(Condition condition, uint16_t target) {
   EmitHex(seq::TestAL);
   EmitPopAX();
   EmitJumpTo(condition, target);
 }
 
-uint16_t CodeBuffer::EmitForwardJump(uint8_t condition) {
+uint16_t CodeBuffer::EmitForwardJump(Condition condition) {
   Checked(condition);
   if (options_.Option3) {
     EmitJumpPrefix(condition);
@@ -95,7 +95,7 @@ uint16_t CodeBuffer::EmitForwardJump(uint8_t condition) {
   return current_;
 }
 
-uint16_t CodeBuffer::EmitTestForwardJump(uint8_t condition) {
+uint16_t CodeBuffer::EmitTestForwardJump(Condition condition) {
   EmitHex(seq::TestAL);
   EmitPopAX();
   return EmitForwardJump(condition);
@@ -115,7 +115,7 @@ void CodeBuffer::ResolveJump(uint16_t patchPosition) {
   }
   // Rewrite into the short form without moving code; the bytes left over
   // behind it are skipped or run as nops.
-  uint8_t condition = NearJumpIndex(report_, ByteAt(static_cast<uint16_t>(p - 3)));
+  Condition condition = NearJumpIndex(report_, ByteAt(static_cast<uint16_t>(p - 3)));
   if (condition == ccAlways) {
     PatchByte(static_cast<uint16_t>(p - 3), op::ShortJump);
     PatchByte(static_cast<uint16_t>(p - 2), static_cast<uint8_t>(here - p + 1));

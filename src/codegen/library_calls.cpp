@@ -5,6 +5,7 @@
 
 #include "codegen/code_buffer.h"
 #include "codegen/reference_patching.h"
+#include "codegen/routine_frame.h"
 #include "symbols/symbol_table.h"
 
 namespace q7 {
@@ -14,40 +15,18 @@ void CodeBuffer::AddLibraryCall(Symbol* routine, uint16_t size) {
   calls_.push_back(LibraryCall{routine, size, current_});
 }
 
-// sub bp, n: the routine's parameters and its return-address slot.
-void CodeBuffer::EmitFrameOpen(uint16_t frameBytes) {
-  if (FitsSignedByte(frameBytes)) {
-    EmitHex(seq::SubBpImm8);
-    EmitByte(static_cast<uint8_t>(frameBytes));
-  } else {
-    EmitHex(seq::SubBpImm16);
-    EmitWord(frameBytes);
-  }
-}
-
-// add bp, n; the long form subtracts -n, as the subroutine exit does.
-void CodeBuffer::EmitFrameClose(uint16_t frameBytes) {
-  if (FitsSignedByte(frameBytes)) {
-    EmitHex(seq::AddBpImm8);
-    EmitByte(static_cast<uint8_t>(frameBytes));
-  } else {
-    EmitHex(seq::SubBpImm16);
-    EmitWord(static_cast<uint16_t>(-frameBytes));
-  }
-}
-
 void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
-  const uint16_t frameBytes = static_cast<uint16_t>(routine.ParamSize + 2);
+  const uint16_t frameBytes = routine_frame::FrameSize(routine.ParamSize);
   routine.Address = current_;
-  EmitHex(seq::PopReturnAddress);  // the call's return address into [bp-2]
-  EmitFrameOpen(frameBytes);
+  const std::vector<uint8_t> entry = routine_frame::Entry(frameBytes);
+  EmitBytes(entry.data(), entry.size());
   const uint16_t bodyStart = current_;
   EmitBytes(routine.CodeBytes, size);
   ResolveBodyAddresses(*this, routine, bodyStart);
-  EmitFrameClose(frameBytes);
-  EmitHex(seq::JumpThroughReturnSlot);
+  const std::vector<uint8_t> exit = routine_frame::Exit(frameBytes);
+  EmitBytes(exit.data(), exit.size());
   copies_.push_back(RoutineCopy{&routine, routine.Address, static_cast<uint16_t>(current_ - routine.Address), false});
-  routine.HasCode = 0;  // from now on an ordinary subroutine at Address
+  routine.HasCode = false;  // from now on an ordinary subroutine at Address
 }
 
 void CodeBuffer::FlushLibraryCalls() {
@@ -57,7 +36,7 @@ void CodeBuffer::FlushLibraryCalls() {
   while (!calls_.empty()) {
     const LibraryCall call = calls_.back();
     Symbol& routine = *call.Routine;
-    if (routine.HasCode != 0) {
+    if (routine.HasCode) {
       PlaceRoutineCopy(routine, call.Size);
       placed.push_back(call);
     }
@@ -66,7 +45,7 @@ void CodeBuffer::FlushLibraryCalls() {
   }
   if (!copiesPerRange_) return;
   for (const LibraryCall& call : placed) {
-    call.Routine->HasCode = 1;
+    call.Routine->HasCode = true;
     call.Routine->Address = call.Size;
   }
 }

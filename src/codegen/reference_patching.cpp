@@ -20,7 +20,7 @@ void PatchTouchedForwardReferences(CodeBuffer& code, SymbolTable& table) {
 void ResolveBodyAddresses(CodeBuffer& code, const Symbol& routine, uint16_t copyStart) {
   for (const BodyAddressRef& ref : routine.BodyRefs) {
     uint16_t at = static_cast<uint16_t>(copyStart + ref.Offset);
-    if (ref.Target->Address != 0 && ref.Target->HasCode == 0) code.PatchWord(at, ref.Target->Address);
+    if (ref.Target->Address != 0 && !ref.Target->HasCode) code.PatchWord(at, ref.Target->Address);
     else AddAddressRef(*ref.Target, at);
   }
 }

@@ -16,6 +16,10 @@ inline constexpr std::size_t kChainHeadOffset = kMagicSize;
 inline constexpr std::size_t kHeaderSize = kChainHeadOffset + 2;
 // A name record: link word, marker byte, priority, parameter bytes; the
 // name and its closing 0 follow, then the routine's code.
+inline constexpr std::size_t kRecordLinkOffset = 0;
+inline constexpr std::size_t kRecordMarkerOffset = 2;
+inline constexpr std::size_t kRecordPriorityOffset = 3;
+inline constexpr std::size_t kRecordParamBytesOffset = 4;
 inline constexpr std::size_t kRecordHeaderSize = 5;
 inline constexpr uint8_t kRecordMarker = 0x1B;
 // The image was compiled at the load address and is addressed with 16 bits.

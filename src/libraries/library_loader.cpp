@@ -32,9 +32,9 @@ void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryI
   while (record != 0) {
     if (record < kHeaderSize || record + kRecordHeaderSize > end + kMagicSize) UnknownFormat(report);
     const std::size_t r = record - kMagicSize;
-    const std::size_t next = WordAt(data, r);
-    const uint8_t priority = data[r + 3];
-    const uint8_t paramBytes = data[r + 4];
+    const std::size_t next = WordAt(data, r + library_layout::kRecordLinkOffset);
+    const uint8_t priority = data[r + library_layout::kRecordPriorityOffset];
+    const uint8_t paramBytes = data[r + library_layout::kRecordParamBytesOffset];
     std::size_t nameEnd = r + kRecordHeaderSize;
     while (nameEnd < end && data[nameEnd] != 0) ++nameEnd;
     if (nameEnd >= end) UnknownFormat(report);

@@ -45,6 +45,7 @@ void PlacePendingCode(Context& ctx) {
   ctx.Code->FlushLibraryCalls();
 }
 
+// The magic and the chain head; returns the address just past the head.
 uint16_t EmitLibraryHeader(Context& ctx) {
   const char* magic = library_layout::kMagic;
   ctx.Code->EmitBytes(reinterpret_cast<const uint8_t*>(magic), library_layout::kMagicSize);
@@ -73,13 +74,13 @@ void CompileLibrary(Context& ctx) {
     ctx.Code->CopyRoutinesPerRange(true);
   }
   ctx.stmt.DefaultVisibility = kPrivate;
-  uint16_t startupPatch = EmitLibraryHeader(ctx);
+  uint16_t chainHeadEnd = EmitLibraryHeader(ctx);
   CompileStatements(ctx);
   SkipPendingCode(ctx);
   PlacePendingCode(ctx);
   CloseLibraryRoutine(ctx);
   ctx.Symbols->ResetLibraryVisibility();
-  ctx.Code->PatchWordBefore(startupPatch, ctx.stmt.ExportChain);
+  ctx.Code->PatchWordBefore(chainHeadEnd, ctx.stmt.ExportChain);
 }
 
 }  // namespace

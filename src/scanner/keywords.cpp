@@ -42,17 +42,17 @@ void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, cons
 
 void BuildKeywordIndex(Scanner& scan) { FillKeywordIndex(scan.KeywordIndex, LowerKeywords, UpperKeywords); }
 
-uint8_t LookupKeyword(Scanner& scan, std::string_view s) {
+Keyword LookupKeyword(Scanner& scan, std::string_view s) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
   uint8_t k = index[KeywordHash(s)];
-  return (k != 0 && table[k] == s) ? k : 0;
+  return (k != 0 && table[k] == s) ? static_cast<Keyword>(k) : kwNone;
 }
 
 std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   for (uint8_t i = 1; i <= kKeywordCount; ++i) {
-    std::string active = ActiveKeyword(scan, i);
+    std::string active = ActiveKeyword(scan, static_cast<Keyword>(i));
     if (active.size() != s.size() || active == s) continue;
     if (std::equal(active.begin(), active.end(), s.begin(), [&](char a, char b) { return upper(a) == upper(b); }))
       return active;
@@ -60,7 +60,7 @@ std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {
   return "";
 }
 
-std::string ActiveKeyword(const Scanner& scan, uint8_t index) {
+std::string ActiveKeyword(const Scanner& scan, Keyword index) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   return std::string(index < table.size() ? table[index] : "");
 }

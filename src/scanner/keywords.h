@@ -32,13 +32,13 @@ void BuildKeywordIndex(Scanner& scan);
 void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, const KeywordTable& upper);
 
 // Keyword index 1..36 of the table selected by $U, or 0.
-uint8_t LookupKeyword(Scanner& scan, std::string_view s);
+Keyword LookupKeyword(Scanner& scan, std::string_view s);
 
 // The active spelling of the keyword that s spells in other letter case
 // ("IF" for "if" under $U+), or "" when s is no keyword in any case.
 std::string KeywordInOtherCase(const Scanner& scan, std::string_view s);
 
 // The text of keyword i in the table that $U selects.
-std::string ActiveKeyword(const Scanner& scan, uint8_t index);
+std::string ActiveKeyword(const Scanner& scan, Keyword index);
 
 }  // namespace q7

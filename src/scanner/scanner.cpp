@@ -182,7 +182,7 @@ void NextToken(Scanner& scan) {
       return;
     }
     token.Class = tkNone;
-    token.KeywordIndex = 0;
+    token.KeywordIndex = kwNone;
     token.Text.clear();
     SkipBlanks(scan);
     source.tokenStart = source.LookAheadOffset();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/short_string.h"
+#include "scanner/keyword_list.h"
 
 namespace q7 {
 
@@ -19,7 +20,7 @@ enum TokenClass : uint8_t {
 struct Token {
   TokenClass Class = tkNone;
   std::string Text;  // at most 255 characters
-  uint8_t KeywordIndex = 0;
+  Keyword KeywordIndex = kwNone;
   uint16_t Number = 0;
 };
 

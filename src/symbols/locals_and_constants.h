@@ -42,7 +42,7 @@ struct NamedConstant {
   HeapString Ident;
   HeapString Text;
   TokenClass Class;
-  uint8_t KeywordIndex;
+  Keyword KeywordIndex;
   uint16_t Number;
   std::unique_ptr<NamedConstant> Chain;  // the next older constant
   HeldBytes held;

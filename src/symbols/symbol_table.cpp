@@ -25,10 +25,10 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
   symbol->Value = value;
   if (visibility == kLibraryRoutine) {
     symbol->Visibility = kPublic;
-    symbol->HasCode = 1;
+    symbol->HasCode = true;
   } else {
     symbol->Visibility = visibility;
-    symbol->HasCode = 0;
+    symbol->HasCode = false;
   }
   uint8_t bucket = HashName(symbol->Ident.str());
   byName_[symbol->Ident.str()].push_back(symbol.get());
@@ -57,19 +57,18 @@ void SymbolTable::NoteFirstUse(const Symbol* symbol, SourceMark mark) {
 
 void SymbolTable::CheckUnresolved() {
   bool anyUnresolved = std::any_of(unsettled_.begin(), unsettled_.end(),
-                                   [](const Symbol* s) { return s->HasCode == 0 && s->Address == 0; });
+                                   [](const Symbol* s) { return s->AwaitsAddress(); });
   if (!anyUnresolved) return;
-  auto unresolved = [](const Symbol& s) { return s.HasCode == 0 && s.Address == 0; };
   // A report that shows the source names the name used first in it; the
   // classic report names the first one in bucket order.
   if (report_.Options.ShowSource) {
     for (const Symbol* s : firstUseOrder_) {
-      if (unresolved(*s)) FatalAtMark(report_, "unknown identifier " + s->Ident.str(), firstUses_.at(s));
+      if (s->AwaitsAddress()) FatalAtMark(report_, "unknown identifier " + s->Ident.str(), firstUses_.at(s));
     }
   }
   for (const auto& head : Buckets) {
     for (Symbol* s = head.get(); s; s = s->Chain.get()) {
-      if (!unresolved(*s)) continue;
+      if (!s->AwaitsAddress()) continue;
       auto firstUse = firstUses_.find(s);
       if (firstUse == firstUses_.end()) Fatal(report_, "unknown identifier " + s->Ident.str());
       FatalAtMark(report_, "unknown identifier " + s->Ident.str(), firstUse->second);

@@ -1,8 +1,9 @@
 #pragma once
 #include <array>
 #include <bitset>
-#include <functional>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ namespace q7 {
 class Reporter;
 struct Symbol;
 
+// A name hashes to a byte: one bucket for each byte value.
+inline constexpr std::size_t kBucketCount = 256;
 uint8_t HashName(std::string_view name);
 
 // A hash of a whole name for the indexes by name: every identifier of a
@@ -78,7 +81,9 @@ struct Symbol {
   std::vector<ForwardRef> Forwards;     // oldest first; walk backwards for newest first
   std::vector<AddressRef> AddressRefs;  // oldest first
   std::unique_ptr<Symbol> Chain;        // next Symbol of the same bucket
-  uint8_t HasCode = 0;
+  // A routine that carries its own code (a library routine, an inline
+  // definition) until a copy of it is placed.
+  bool HasCode = false;
   uint16_t Address = 0;
   const uint8_t* CodeBytes = nullptr;  // not owned
   std::vector<uint8_t> OwnedCode;            // the body of an inline definition
@@ -86,6 +91,9 @@ struct Symbol {
   // A parameter whose default is the address of a subroutine not yet defined.
   Symbol* PendingAddressOf = nullptr;
   HeldBytes held;
+
+  // Used before its definition: no code of its own and no address yet.
+  bool AwaitsAddress() const { return !HasCode && Address == 0; }
 };
 
 // The hashed table of global names, also used for compiled file names.
@@ -110,8 +118,9 @@ class SymbolTable {
   template <typename Visit>
   void ForEachUnsettledInTouchedBuckets(Visit visit);
 
-  std::bitset<256> TouchedBuckets;
-  std::array<std::unique_ptr<Symbol>, 256> Buckets;
+  using BucketMarks = std::bitset<kBucketCount>;
+  BucketMarks TouchedBuckets;
+  std::array<std::unique_ptr<Symbol>, kBucketCount> Buckets;
   // Where a name that was still undefined was used first; an error about
   // it points there.
   void NoteFirstUse(const Symbol* symbol, SourceMark mark);
@@ -119,7 +128,7 @@ class SymbolTable {
  private:
   HeapMeter& heap_;
   const Reporter& report_;
-  static bool Settled(const Symbol& s) { return s.HasCode == 0 && s.Address != 0; }
+  static bool Settled(const Symbol& s) { return !s.HasCode && s.Address != 0; }
 
   // Beside the buckets, whose order the reports follow: every name's
   // Symbols, oldest first, so a lookup does not walk a long chain.

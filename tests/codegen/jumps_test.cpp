@@ -45,7 +45,7 @@ void EmitLoad(CodeBuffer& code, uint16_t address) {
 
 struct ForwardCase {
   const char* name;
-  uint8_t condition;
+  Condition condition;
   bool emitWith386;
   bool resolveWith386;
   uint16_t gap;  // bytes between the jump and its landing point
@@ -108,7 +108,7 @@ TEST(ForwardJumps, FormsAndResolution) {
 
 struct BackwardCase {
   const char* name;
-  uint8_t condition;
+  Condition condition;
   bool with386;
   int offset;  // target - start of the jump
   const char* bytes;
@@ -261,8 +261,8 @@ TEST(Jumps, ResolvingAPositionNoForwardJumpReturnedFails) {
 
 TEST(Jumps, ConditionCodesOutsideTheTablesAreRefused) {
   test::CodeParts tc;
-  EXPECT_THROW(tc.code.EmitJumpTo(7, 0x100), std::out_of_range);
-  EXPECT_THROW(tc.code.EmitForwardJump(7), std::out_of_range);
+  EXPECT_THROW(tc.code.EmitJumpTo(static_cast<Condition>(7), 0x100), std::out_of_range);
+  EXPECT_THROW(tc.code.EmitForwardJump(static_cast<Condition>(7)), std::out_of_range);
   EXPECT_EQ(tc.code.Here(), 0x100);
 }
 
@@ -276,7 +276,8 @@ TEST(Jumps, NearJumpIndexFindsTheConditionOfANearOpcode) {
 
 TEST(Jumps, InvertConditionSwapsThePairs) {
   const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 3}, {3, 1}, {2, 5}, {5, 2}, {4, 6}, {6, 4}, {7, 7}};
-  for (auto [condition, inverse] : cases) EXPECT_EQ(InvertCondition(condition), inverse) << int(condition);
+  for (auto [condition, inverse] : cases)
+    EXPECT_EQ(InvertCondition(static_cast<Condition>(condition)), inverse) << int(condition);
 }
 
 }  // namespace

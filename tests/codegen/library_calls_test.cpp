@@ -78,7 +78,7 @@ TEST(LibraryCalls, CopyIsWrappedInTheFrameOfItsParameters) {
     buffer.FlushLibraryCalls();
 
     const uint16_t copy = 0x106;
-    EXPECT_EQ(routine->HasCode, 0) << c.paramSize;
+    EXPECT_FALSE(routine->HasCode) << c.paramSize;
     EXPECT_EQ(routine->Address, copy) << c.paramSize;
     EXPECT_EQ(buffer.CallCount(), 0u) << c.paramSize;
     std::string wrapped = std::string("8F 46 FE ") + c.open + " 8B 46 00 03 46 02 " + c.close + " FF 66 FE";

@@ -95,7 +95,7 @@ TEST_F(ForwardRefTest, LaterPassesPatchWhatGotItsAddressSince) {
   EXPECT_EQ(WordAt(0x101), "00 00");
   tc.symbols.Define("outline", kSub, 1, kPublic);  // touches routine's bucket again
   tc.symbols.Define("fully", kSub, 1, kPublic);       // and early's
-  routine.HasCode = 0;  // its copy is placed
+  routine.HasCode = false;  // its copy is placed
   routine.Address = 0x150;
   early.Address = 0x180;
   PatchTouchedForwardReferences(tc.code, tc.symbols);

@@ -62,7 +62,7 @@ TEST_F(LoaderTest, EachRecordBecomesARoutineWithItsPriorityParameterBytesAndCode
     ASSERT_NE(s, nullptr) << c.name;
     EXPECT_EQ(s->Kind, SymbolKind::Sub) << c.name;
     EXPECT_EQ(s->Visibility, 2) << c.name;
-    EXPECT_EQ(s->HasCode, 1) << c.name;
+    EXPECT_TRUE(s->HasCode) << c.name;
     EXPECT_EQ(s->Value, c.priority) << c.name;
     EXPECT_EQ(s->ParamSize, c.paramBytes) << c.name;
     EXPECT_EQ(CodeOf(s), c.code) << c.name;

@@ -21,15 +21,15 @@ TEST(LookupKeyword, FindsEveryKeywordInItsOwnTableOnly) {
     t->options.U = true;
     EXPECT_EQ(LookupKeyword(*t, UpperKeywords[i]), i);
     EXPECT_EQ(LookupKeyword(*t, LowerKeywords[i]), 0);
-    EXPECT_EQ(ActiveKeyword(*t, i), UpperKeywords[i]);
+    EXPECT_EQ(ActiveKeyword(*t, static_cast<Keyword>(i)), UpperKeywords[i]);
     t->options.U = false;
     EXPECT_EQ(LookupKeyword(*t, LowerKeywords[i]), i);
     EXPECT_EQ(LookupKeyword(*t, UpperKeywords[i]), 0);
-    EXPECT_EQ(ActiveKeyword(*t, i), LowerKeywords[i]);
+    EXPECT_EQ(ActiveKeyword(*t, static_cast<Keyword>(i)), LowerKeywords[i]);
   }
   EXPECT_EQ(LookupKeyword(*t, "while"), kwWhile);
-  EXPECT_EQ(ActiveKeyword(*t, 0), "");
-  EXPECT_EQ(ActiveKeyword(*t, 37), "");
+  EXPECT_EQ(ActiveKeyword(*t, kwNone), "");
+  EXPECT_EQ(ActiveKeyword(*t, static_cast<Keyword>(kKeywordCount + 1)), "");
 }
 
 TEST(LookupKeyword, RejectsOtherStringsAlsoInTheSlotOfAKeyword) {

@@ -56,7 +56,7 @@ TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
   EXPECT_EQ(locals.Find("a"), second);
   EXPECT_EQ(second->Chain.get(), first);
   EXPECT_EQ(second->Value, 2);
-  EXPECT_EQ(second->HasCode, 0);
+  EXPECT_FALSE(second->HasCode);
   EXPECT_EQ(second->Address, 0);
   EXPECT_EQ(locals.Find("b"), nullptr);
 }

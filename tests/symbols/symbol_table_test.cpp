@@ -41,7 +41,7 @@ TEST_F(SymbolTableTest, DefineStartsTheSymbolUndefinedAndFirstInItsBucket) {
   EXPECT_EQ(s->Kind, kSub);
   EXPECT_EQ(s->Value, 1);
   EXPECT_EQ(s->Visibility, kPublic);
-  EXPECT_EQ(s->HasCode, 0);
+  EXPECT_FALSE(s->HasCode);
   EXPECT_EQ(s->Address, 0);
   EXPECT_EQ(s->ParamSize, 0);
   EXPECT_EQ(s->CodeBytes, nullptr);
@@ -54,7 +54,7 @@ TEST_F(SymbolTableTest, DefineStartsTheSymbolUndefinedAndFirstInItsBucket) {
 TEST_F(SymbolTableTest, LibraryRoutineIsPublicAndCarriesCode) {
   Symbol* s = symbols().Define("lib", kSub, 3, kLibraryRoutine);
   EXPECT_EQ(s->Visibility, kPublic);
-  EXPECT_EQ(s->HasCode, 1);
+  EXPECT_TRUE(s->HasCode);
 }
 
 TEST_F(SymbolTableTest, LaterDefinitionShadowsTheEarlier) {
@@ -127,7 +127,7 @@ TEST_F(SymbolTableTest, CheckUnresolvedNamesTheFirstUndefinedSymbol) {
 TEST_F(SymbolTableTest, CheckUnresolvedPassesDefinedAndCodeCarryingSymbols) {
   symbols().Define("main", kSub, 1, kPublic)->Address = 0x110;
   symbols().Define("lib", kSub, 1, kLibraryRoutine)->Address = 12;
-  symbols().Define("empty", kSub, 1, kPublic)->HasCode = 1;  // an inline routine of no bytes
+  symbols().Define("empty", kSub, 1, kPublic)->HasCode = true;  // an inline routine of no bytes
   EXPECT_NO_THROW(symbols().CheckUnresolved());
 }
 

@@ -29,7 +29,7 @@ void WriteEnvironment(Machine& machine, const std::string& programName) {
 
 void WritePsp(Machine& machine, const std::string& commandTail) {
   const uint32_t psp = Linear(kProgramSegment, 0);
-  machine.Write(psp, std::vector<uint8_t>(0x100, 0));
+  machine.Write(psp, std::vector<uint8_t>(kPspSize, 0));
   machine.WriteByte(psp + 0x00, 0xCD);  // INT 20h: a return to offset 0 ends the program
   machine.WriteByte(psp + 0x01, 0x20);
   machine.WriteWord(psp + 0x02, kMemoryTopSegment);
@@ -55,14 +55,18 @@ void SetStartRegisters(Machine& machine) {
   machine.Set(Reg::Flags, 0x0002 | kInterruptFlag);
 }
 
+void CheckTailLength(const std::string& commandTail) {
+  if (commandTail.size() > kMaxTailLength) {
+    throw LoadError("the command tail is longer than " + std::to_string(kMaxTailLength) + " bytes");
+  }
+}
+
 }  // namespace
 
 std::string BuildCommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
   for (const std::string& argument : arguments) tail += " " + argument;
-  if (tail.size() > kMaxTailLength) {
-    throw LoadError("the command tail is longer than 126 bytes");
-  }
+  CheckTailLength(tail);
   return tail;
 }
 
@@ -73,9 +77,7 @@ void LoadComProgram(Machine& machine, const std::vector<uint8_t>& image,
     throw LoadError("the program is larger than a .COM file can be (" +
                     std::to_string(kMaxComImageSize) + " bytes)");
   }
-  if (commandTail.size() > kMaxTailLength) {
-    throw LoadError("the command tail is longer than 126 bytes");
-  }
+  CheckTailLength(commandTail);
   InstallVectorsAndStubs(machine);
   machine.WriteWord(Linear(kBiosDataSegment, kTickCountOffset), ticks & 0xFFFF);
   machine.WriteWord(Linear(kBiosDataSegment, kTickCountOffset + 2), ticks >> 16);

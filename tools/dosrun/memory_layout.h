@@ -25,7 +25,9 @@ inline constexpr uint16_t kEnvironmentSegment = 0x07F0;
 inline constexpr uint16_t kProgramSegment = 0x0800;
 inline constexpr uint16_t kMemoryTopSegment = 0xA000;
 
-inline constexpr uint16_t kComLoadOffset = 0x0100;
+// The program segment prefix fills the segment below the image.
+inline constexpr uint16_t kPspSize = 0x0100;
+inline constexpr uint16_t kComLoadOffset = kPspSize;
 inline constexpr uint16_t kInitialStackPointer = 0xFFFE;
 // The image must leave room for the word on top of the stack.
 inline constexpr uint32_t kMaxComImageSize = kInitialStackPointer - kComLoadOffset;

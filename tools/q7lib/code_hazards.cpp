@@ -5,16 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "codegen/byte_sequences.h"
 #include "q7lib/text_format.h"
 
 namespace q7lib {
 namespace {
 
-constexpr uint8_t kCall = 0xE8;
-constexpr uint8_t kPopAX = 0x58;
-constexpr uint8_t kAddAX = 0x05;
-constexpr uint8_t kPushAX = 0x50;
-constexpr uint8_t kMovAX = 0xB8;
+// The compiler's own opcodes: the patterns checked are the ones it emits.
+using q7::op::AddAXImm16;
+using q7::op::CallRel16;
+using q7::op::MovAXImm16;
+using q7::op::PopAX;
+using q7::op::PushAX;
 
 uint16_t WordOf(const std::vector<uint8_t>& bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -114,9 +116,9 @@ class RoutineCheck {
   // call $+3; pop ax; add ax, d: the address of a text d bytes past the pop.
   bool LoadsOwnAddress(const InstructionLine& line) const {
     const uint16_t pop = static_cast<uint16_t>(line.address + 3);
-    if (line.bytes != std::vector<uint8_t>{kCall, 0, 0} || pop + 4 > range_.end) return false;
+    if (line.bytes != std::vector<uint8_t>{CallRel16, 0, 0} || pop + 4 > range_.end) return false;
     const std::size_t p = pop - kImageBase;
-    return bytes_[p] == kPopAX && bytes_[p + 1] == kAddAX;
+    return bytes_[p] == PopAX && bytes_[p + 1] == AddAXImm16;
   }
 
   void NoteString(const InstructionLine& line) {
@@ -132,7 +134,7 @@ class RoutineCheck {
   void CheckInstruction(const InstructionLine& line) {
     const std::vector<uint8_t>& b = line.bytes;
     const uint16_t next = static_cast<uint16_t>(line.address + b.size());
-    if (b.size() == 3 && b[0] == kCall) {
+    if (b.size() == 3 && b[0] == CallRel16) {
       const uint16_t target = static_cast<uint16_t>(next + WordOf(b, 1));
       if (!range_.Holds(target)) Report(line.address, "calls " + HexWord(target) + ", outside its code");
       else if (!LoadsOwnAddress(line)) trailing_.push_back(Trailing{target, 0});
@@ -143,8 +145,8 @@ class RoutineCheck {
     if (memory && *memory >= kImageBase) Report(line.address, "uses an absolute address: " + line.text);
     // push ax; mov ax, address of a text of its own: a string literal
     // that keeps the library's address.
-    if (b.size() == 3 && b[0] == kMovAX && line.address > range_.start &&
-        bytes_[line.address - 1 - kImageBase] == kPushAX) {
+    if (b.size() == 3 && b[0] == MovAXImm16 && line.address > range_.start &&
+        bytes_[line.address - 1 - kImageBase] == PushAX) {
       const uint16_t value = WordOf(b, 1);
       if (range_.Holds(value) && value >= next) Report(line.address, "loads the absolute address " + HexWord(value));
     }

@@ -38,12 +38,12 @@ class ChainWalk {
       }
       NameRecord entry;
       entry.offset = static_cast<uint16_t>(record);
-      entry.link = WordAt(bytes_, record);
-      entry.marker = bytes_[record + 2];
-      entry.priority = bytes_[record + 3];
-      entry.paramBytes = bytes_[record + 4];
+      entry.link = WordAt(bytes_, record + kRecordLinkOffset);
+      entry.marker = bytes_[record + kRecordMarkerOffset];
+      entry.priority = bytes_[record + kRecordPriorityOffset];
+      entry.paramBytes = bytes_[record + kRecordParamBytesOffset];
       if (entry.marker != kRecordMarker) {
-        Warning(record + 2, "record marker is " + HexByte(entry.marker) + ", not " + HexByte(kRecordMarker));
+        Warning(record + kRecordMarkerOffset, "record marker is " + HexByte(entry.marker) + ", not " + HexByte(kRecordMarker));
       }
       const std::size_t nameStart = record + kRecordHeaderSize;
       const auto nameEnd = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(nameStart),

@@ -17,7 +17,11 @@ using q7::library_layout::kLargestFile;
 using q7::library_layout::kMagic;
 using q7::library_layout::kMagicSize;
 using q7::library_layout::kRecordHeaderSize;
+using q7::library_layout::kRecordLinkOffset;
 using q7::library_layout::kRecordMarker;
+using q7::library_layout::kRecordMarkerOffset;
+using q7::library_layout::kRecordParamBytesOffset;
+using q7::library_layout::kRecordPriorityOffset;
 
 // One routine of the library: its name record and the code after it.
 struct NameRecord {

@@ -1,22 +1,12 @@
 #include "q7lib/link_frame.h"
 
+#include "codegen/routine_frame.h"
+
 namespace q7lib {
 
 LinkFrame FrameFor(uint8_t paramBytes) {
-  const unsigned n = paramBytes + 2u;
-  LinkFrame frame;
-  frame.entry = {0x8F, 0x46, 0xFE};  // pop word [bp-2]
-  if (n < 128) {
-    frame.entry.insert(frame.entry.end(), {0x83, 0xED, static_cast<uint8_t>(n)});  // sub bp, n
-    frame.exit = {0x83, 0xC5, static_cast<uint8_t>(n)};                            // add bp, n
-  } else {
-    // A byte immediate is sign-extended, so larger frames take the word forms.
-    const auto minus = static_cast<uint16_t>(0x10000u - n);
-    frame.entry.insert(frame.entry.end(), {0x81, 0xED, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)});
-    frame.exit = {0x81, 0xED, static_cast<uint8_t>(minus), static_cast<uint8_t>(minus >> 8)};  // sub bp, -n
-  }
-  frame.exit.insert(frame.exit.end(), {0xFF, 0x66, 0xFE});  // jmp word [bp-2]
-  return frame;
+  const uint16_t n = q7::routine_frame::FrameSize(paramBytes);
+  return LinkFrame{q7::routine_frame::Entry(n), q7::routine_frame::Exit(n)};
 }
 
 std::string HowLinked(const LinkFrame& frame, std::size_t codeSize, uint8_t paramBytes) {

@@ -10,7 +10,7 @@ namespace q7lib {
 
 // A library routine carries no entry or exit code of its own: a program that
 // calls it gets a copy wrapped in the frame of a dynamic subroutine. These are
-// the bytes placed before and after the copy.
+// the bytes placed before and after the copy, as the compiler places them.
 struct LinkFrame {
   std::vector<uint8_t> entry;  // pop word [bp-2]; sub bp, n
   std::vector<uint8_t> exit;   // add bp, n (or sub bp, -n); jmp word [bp-2]

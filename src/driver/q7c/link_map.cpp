@@ -29,7 +29,7 @@ std::string LibraryOf(const q7::Context& ctx, const q7::Symbol& routine) {
 
 // A subroutine or variable of the program (not a routine with its own code).
 bool IsPlaced(const q7::Context& ctx, const q7::Symbol& s) {
-  if (s.Address == 0 || s.HasCode != 0 || s.CodeBytes != nullptr) return false;
+  if (s.Address == 0 || s.HasCode || s.CodeBytes != nullptr) return false;
   if (s.Kind != q7::SymbolKind::Sub && s.Kind != q7::SymbolKind::Var) return false;
   return s.Address >= ctx.Code->Base() && s.Address < ctx.Code->Here();
 }

@@ -14,6 +14,9 @@
 namespace q7 {
 namespace {
 
+// The immediate of a string literal's mov until its text is placed.
+constexpr uint16_t kStringAddressPlaceholder = 0xFFFF;
+
 // mov ax, value (xor ax, ax for 0), without the push.
 void EmitSetAX(CodeBuffer& code, uint16_t value) {
   if (value == 0) {
@@ -25,7 +28,7 @@ void EmitSetAX(CodeBuffer& code, uint16_t value) {
 }
 
 bool IsUndefinedSubroutine(const Symbol& symbol) {
-  return symbol.Kind == SymbolKind::Sub && symbol.HasCode == 0 && symbol.Address == 0;
+  return symbol.Kind == SymbolKind::Sub && symbol.AwaitsAddress();
 }
 
 // mov ax, <address of a subroutine defined later>: the immediate waits for it.
@@ -113,7 +116,7 @@ void EmitLoadGlobal(Context& ctx, uint16_t address) {
 // copied, so its address is taken relative to the code that loads it.
 void EmitStringLiteral(Context& ctx, const std::string& text) {
   if (!InLibraryRoutine(ctx)) {
-    EmitLoadConst(ctx, 0xFFFF);
+    EmitLoadConst(ctx, kStringAddressPlaceholder);
     AddStringFixup(ctx, ctx.Code->Here(), text);
     return;
   }

@@ -28,7 +28,7 @@ BlockFrame* FindBlock(Context& ctx, uint64_t kindSet) {
 }
 
 void AddExitLink(Context& ctx, BlockFrame& frame) {
-  frame.Exits.push_back(ExitLink{ctx.Code->EmitForwardJump(0)});
+  frame.Exits.push_back(ExitLink{ctx.Code->EmitForwardJump(ccAlways)});
 }
 
 }  // namespace q7

@@ -30,7 +30,7 @@ void EmitInitialData(Context& ctx, uint16_t size) {
       case tkIdent: {
         Symbol* symbol = LookupGlobal(ctx, token.Text);
         if (!symbol) Fatal(ctx.Report, "unknown identifier");
-        if (symbol->Kind == SymbolKind::Sub && symbol->HasCode == 0 && symbol->Address == 0)
+        if (symbol->Kind == SymbolKind::Sub && symbol->AwaitsAddress())
           AddAddressRef(*symbol, code.Here());
         code.EmitWord(symbol->Address);
         count += 2;

@@ -47,10 +47,7 @@ class InlineItems {
         target_.EmitByte(static_cast<uint8_t>(token.Number));
         break;
       case tkString:
-        if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of a string in INLINE");
-        target_.EmitWord(kStringPlaceholder);
-        if (topLevel_) strings.push_back(BodyString{static_cast<uint16_t>(target_.Here() - 2), token.Text});
-        else AddStringFixup(ctx_, target_.Here(), token.Text);
+        EmitString(token.Text);
         break;
       case tkIdent:
         EmitName(token.Text);
@@ -58,6 +55,14 @@ class InlineItems {
       default:
         break;  // keywords and delimiters between commas emit nothing
     }
+  }
+
+  void EmitString(const std::string& text) {
+    if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of a string in INLINE");
+    const uint16_t at = target_.Here();
+    target_.EmitWord(kStringPlaceholder);
+    if (topLevel_) strings.push_back(BodyString{at, text});
+    else AddStringFixup(ctx_, target_.Here(), text);
   }
 
   void EmitName(const std::string& name) {
@@ -70,7 +75,7 @@ class InlineItems {
     Symbol* global = LookupGlobal(ctx_, name);
     if (!global) Fatal(ctx_.Report, "undefined identifier " + name);
     if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of " + name);
-    if (global->Kind == SymbolKind::Sub && global->HasCode == 0 && global->Address == 0) {
+    if (global->Kind == SymbolKind::Sub && global->AwaitsAddress()) {
       if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
       else AddAddressRef(*global, target_.Here());
     }
@@ -95,7 +100,7 @@ void DefineInlineRoutine(Context& ctx) {
   }
   uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
   routine->Value = priority == 0 ? 1 : priority;
-  routine->HasCode = 1;
+  routine->HasCode = true;
 
   auto scratch = ctx.Code->InlineScratch();
   InlineItems items(ctx, *scratch, true);

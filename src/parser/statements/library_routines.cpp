@@ -42,7 +42,7 @@ void CloseLibraryRoutine(Context& ctx) {
   routine->CodeBytes = routine->OwnedCode.data();
   routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
   routine->ParamSize = ctx.stmt.OpenRoutineParamBytes;
-  routine->HasCode = 1;
+  routine->HasCode = true;
   UpdateHeldSize(*routine);
   ctx.stmt.OpenRoutine = nullptr;
   ctx.stmt.RangeSkip = 0;

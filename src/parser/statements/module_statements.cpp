@@ -1,5 +1,3 @@
-#include <bitset>
-
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "platform/file_search.h"
@@ -38,7 +36,7 @@ class KindAndVisibilityKept {
   Context& ctx_;
   TargetKind kind_;
   SymbolVisibility visibility_;
-  std::bitset<256> touched_;
+  SymbolTable::BucketMarks touched_;
 };
 
 }  // namespace

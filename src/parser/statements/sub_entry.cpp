@@ -1,6 +1,7 @@
 #include "parser/statements/sub_entry.h"
 
 #include "codegen/byte_sequences.h"
+#include "codegen/routine_frame.h"
 #include "libraries/library_layout.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
@@ -9,6 +10,20 @@
 
 namespace q7 {
 namespace {
+
+// A static subroutine keeps its return address in the word just below its
+// parameters.
+uint16_t StaticReturnSlot(const Context& ctx) {
+  return static_cast<uint16_t>(ctx.stmt.StaticBase - routine_frame::kReturnSlotBytes);
+}
+
+// The immediate of a store, a word or a byte; returns where it starts.
+uint16_t EmitImmediate(CodeBuffer& code, bool word, uint16_t value) {
+  uint16_t at = code.Here();
+  if (word) code.EmitWord(value);
+  else code.EmitByte(static_cast<uint8_t>(value));
+  return at;
+}
 
 // The place of a default that holds a subroutine's address waits for it.
 void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
@@ -19,7 +34,9 @@ void EmitNameRecord(Context& ctx, const Symbol& sub) {
   CodeBuffer& code = *ctx.Code;
   uint16_t link = code.Here();
   code.EmitWord(ctx.stmt.ExportChain);
-  ctx.stmt.ExportChain = ctx.stmt.Target == TargetKind::Library ? static_cast<uint16_t>(link - kCodeBase) : link;
+  // A library's chain holds file offsets; a program's, run-time addresses.
+  const bool inLibrary = ctx.stmt.Target == TargetKind::Library;
+  ctx.stmt.ExportChain = inLibrary ? static_cast<uint16_t>(link - library_layout::kImageBase) : link;
   code.EmitByte(library_layout::kRecordMarker);
   code.EmitByte(static_cast<uint8_t>(sub.Value));
   code.EmitByte(static_cast<uint8_t>(ctx.stmt.ParamBytes));
@@ -36,7 +53,7 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
   if (ctx.stmt.Target == TargetKind::Module) {
     RunEntryHook(ctx);
     code.EmitHex(seq::PopReturnAddress);
-    code.EmitSubBp(static_cast<int16_t>(ctx.stmt.ParamBytes + 2));
+    code.EmitSubBp(static_cast<int16_t>(routine_frame::FrameSize(ctx.stmt.ParamBytes)));
   }
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == SymbolKind::ArgumentParameter) {
@@ -51,8 +68,8 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
 
 void EmitStaticEntry(Context& ctx, Symbol& sub) {
   CodeBuffer& code = *ctx.Code;
-  ctx.stmt.StaticBase = static_cast<uint16_t>(code.Here() + 2);
-  code.EmitFill(op::Nop, static_cast<uint16_t>(ctx.stmt.ParamBytes + 2));
+  ctx.stmt.StaticBase = static_cast<uint16_t>(code.Here() + routine_frame::kReturnSlotBytes);
+  code.EmitFill(op::Nop, routine_frame::FrameSize(ctx.stmt.ParamBytes));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     p->Value = static_cast<uint16_t>(p->Value + ctx.stmt.StaticBase);
   }
@@ -60,7 +77,7 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
   if (ctx.stmt.Target == TargetKind::Library) Fatal(ctx.Report, "must be dynamic procedure (use $V+)");
   RunEntryHook(ctx);
   code.EmitHex(seq::PopWordAt);  // the return address into its slot
-  code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
+  code.EmitWord(StaticReturnSlot(ctx));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == SymbolKind::ArgumentParameter) {
       code.EmitByte(op::StoreAXAt);
@@ -70,10 +87,7 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
       bool word = p->ParamSize != 1;
       code.EmitHex(word ? seq::StoreWordAt : seq::StoreByteAt);
       code.EmitWord(p->Value);
-      uint16_t at = code.Here();
-      if (word) code.EmitWord(p->Address);
-      else code.EmitByte(static_cast<uint8_t>(p->Address));
-      RecordDefaultAddress(*p, at);
+      RecordDefaultAddress(*p, EmitImmediate(code, word, p->Address));
     }
   }
 }
@@ -100,10 +114,7 @@ uint16_t EmitStoreImmediate(Context& ctx, bool word, uint16_t displacement, uint
     code.EmitHex(word ? seq::StoreWordBpDisp16 : seq::StoreByteBpDisp16);
     code.EmitWord(displacement);
   }
-  uint16_t at = code.Here();
-  if (word) code.EmitWord(value);
-  else code.EmitByte(static_cast<uint8_t>(value));
-  return at;
+  return EmitImmediate(code, word, value);
 }
 
 void EmitVectorJump(Context& ctx) { ctx.Code->EmitHex(seq::JumpPlaceholder); }
@@ -120,9 +131,9 @@ void EmitSubExit(Context& ctx) {
   CodeBuffer& code = *ctx.Code;
   if (ctx.stmt.StaticFrames) {
     code.EmitHex(seq::JumpThroughWordAt);  // back through the return slot
-    code.EmitWord(static_cast<uint16_t>(ctx.stmt.StaticBase - 2));
+    code.EmitWord(StaticReturnSlot(ctx));
   } else {
-    code.EmitSubBp(static_cast<int16_t>(-(ctx.stmt.ParamBytes + 2)));
+    code.EmitSubBp(static_cast<int16_t>(-routine_frame::FrameSize(ctx.stmt.ParamBytes)));
     code.EmitHex(seq::JumpThroughReturnSlot);
   }
 }

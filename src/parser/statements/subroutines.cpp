@@ -21,7 +21,7 @@ Symbol& DefineSubroutine(Context& ctx) {
   Symbol* sub = LookupGlobal(ctx, name);
   if (!sub) {
     sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
-  } else if (sub->Address != 0 || sub->HasCode != 0) {
+  } else if (sub->Address != 0 || sub->HasCode) {
     Warn(ctx.Report, WarningKind::Redefinition, "subroutine allready defined");
     sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   }
@@ -52,7 +52,7 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
       Symbol* global = LookupGlobal(ctx, token.Text);
       if (!global) Fatal(ctx.Report, "unknown identifier");
       param.Address = global->Address;
-      if (global->Kind == SymbolKind::Sub && global->HasCode == 0 && global->Address == 0) param.PendingAddressOf = global;
+      if (global->Kind == SymbolKind::Sub && global->AwaitsAddress()) param.PendingAddressOf = global;
       break;
     }
     default:

@@ -6,7 +6,7 @@
 
 namespace q7 {
 
-void ExpectKeyword(Context& ctx, uint8_t keyword) {
+void ExpectKeyword(Context& ctx, Keyword keyword) {
   if (ctx.Scan.token.KeywordIndex != keyword) Fatal(ctx.Report, ActiveKeyword(ctx.Scan, keyword) + " expected");
   UngetToken(ctx.Scan);
 }

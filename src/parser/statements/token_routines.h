@@ -11,7 +11,7 @@ struct Symbol;
 
 // The current token must be keyword k; it is given back for the statement
 // loop. Otherwise "<keyword> expected".
-void ExpectKeyword(Context& ctx, uint8_t keyword);
+void ExpectKeyword(Context& ctx, Keyword keyword);
 // NextToken; its text must be exactly ch, else "<ch> expected".
 void ExpectChar(Context& ctx, char ch);
 // NextToken; on ch reads one token further and returns true, else gives the

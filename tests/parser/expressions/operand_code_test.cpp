@@ -57,7 +57,7 @@ class Operands {
     for (uint8_t i = 1; i <= size; ++i) routine->OwnedCode.push_back(i);
     routine->CodeBytes = routine->OwnedCode.data();
     routine->Address = size;
-    routine->HasCode = 1;
+    routine->HasCode = true;
   }
 };
 
