@@ -165,6 +165,15 @@ class UnicornEngine final : public Engine {
     return (modrm >> 6) == 3 && (reg == 3 || reg == 5);
   }
 
+  // SYSCALL, SYSRET, SYSENTER and SYSEXIT came after the 80386: Unicorn runs
+  // them in real mode and jumps through its zeroed model registers to 0000:0000.
+  bool LaterSystemCall(uint32_t linear) const {
+    linear = PastPrefixes(linear);
+    if (memory_.Read8(linear) != 0x0F) return false;
+    uint8_t second = memory_.Read8(linear + 1);
+    return second == 0x05 || second == 0x07 || second == 0x34 || second == 0x35;
+  }
+
   static void OnCode(uc_engine*, uint64_t address, uint32_t, void* self) {
     auto& e = *static_cast<UnicornEngine*>(self);
     if (e.stop_) {
@@ -187,7 +196,9 @@ class UnicornEngine final : public Engine {
       e.observer_->BeforeStep(linear);
     }
     if (linear - e.watchFrom_ < e.watchSize_) return e.Stop(EngineStop::Kind::Watched);
-    if (e.FarTransferThroughRegister(linear)) return e.Stop(EngineStop::Kind::InvalidOpcode);
+    if (e.FarTransferThroughRegister(linear) || e.LaterSystemCall(linear)) {
+      return e.Stop(EngineStop::Kind::InvalidOpcode);
+    }
   }
 
   // An INT instruction or a CPU exception: enter it through the vector
