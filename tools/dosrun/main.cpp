@@ -98,6 +98,12 @@ int Run(const dosrun::CommandLine& line) {
       message += '\n';
       console.Write(dosrun::Stream::Err, std::vector<uint8_t>(message.begin(), message.end()));
     }
+    // A trace asked for and lost (a full device, say) is no success.
+    if (options.trace != nullptr && !options.trace->flush()) {
+      return RunnerStop(line, line.traceFile.empty()
+                                  ? "cannot write the trace to standard error"
+                                  : "cannot write the trace file " + line.traceFile);
+    }
     return WriteStatusFile(line.statusFile, result.reason == dosrun::StopReason::Exited,
                            result.ExitStatus());
   } catch (const std::exception& error) {
