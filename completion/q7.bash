@@ -2,11 +2,12 @@
 # Installed once per command under share/bash-completion/completions/.
 
 _q7_files() {
-  # Files with the given extensions (either case) and folders.
+  # Files with the given extensions (either case) and folders. Plain
+  # patterns only: a shell without bash-completion has no extglob.
   local ext
   COMPREPLY=()
   for ext in "$@"; do
-    COMPREPLY+=($(compgen -f -X "!*.@(${ext}|${ext^^})" -- "$cur"))
+    COMPREPLY+=($(compgen -f -X "!*.${ext}" -- "$cur") $(compgen -f -X "!*.${ext^^}" -- "$cur"))
   done
   COMPREPLY+=($(compgen -d -- "$cur"))
 }

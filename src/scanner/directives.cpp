@@ -77,6 +77,13 @@ uint16_t DirectiveNumber(Scanner& scan, const std::string& text) {
 void ReadDirective(Scanner& scan, char letter) {
   DirectiveNesting nesting(scan);
   NextToken(scan);  // the token that begins at the letter; only the letter counts
+  // A letter that is no directive at all is the fault itself; one of the
+  // other kind is at fault only with its value, so that is shown.
+  if (!NumericOption(scan.options, letter) && !BooleanOption(scan.options, letter)) {
+    const auto letterMark = scan.Report.Mark();
+    NextToken(scan);  // the classic report stands at the value
+    FatalAtMark(scan.Report, "unknown directive", letterMark);
+  }
   NextToken(scan);  // the value
   const Token& value = scan.token;
   if (value.Class == tkNumber) {

@@ -172,9 +172,32 @@ void SkipComment(Scanner& scan) {
 
 }  // namespace
 
+namespace {
+
+// Keeps where the token before the new one started; the directives that
+// a comment holds read tokens of their own, which do not count.
+class PreviousTokenKeeper {
+ public:
+  explicit PreviousTokenKeeper(SourceFile& source) : source_(source), before_(source.tokenStart) {}
+  ~PreviousTokenKeeper() { source_.previousTokenStart = before_; }
+  PreviousTokenKeeper(const PreviousTokenKeeper&) = delete;
+  PreviousTokenKeeper& operator=(const PreviousTokenKeeper&) = delete;
+
+ private:
+  SourceFile& source_;
+  std::size_t before_;
+};
+
+}  // namespace
+
 void NextToken(Scanner& scan) {
   SourceFile& source = *scan.Sources.Top();
   Token& token = scan.token;
+  if (source.UngetPending) {
+    source.UngetPending = false;
+    return;
+  }
+  PreviousTokenKeeper keeper(source);
   // Comments loop back here rather than recursing, however many follow each other.
   for (;;) {
     if (source.UngetPending) {

@@ -32,6 +32,7 @@ struct SourceFile {
   bool readFailed = false;
   std::size_t pieceStart = 0;  // the file offset of text[0]
   std::size_t tokenStart = 0;  // the file offset of the current token
+  std::size_t previousTokenStart = 0;  // and of the one before it
   std::unique_ptr<SourceFile> Previous;
   std::unique_ptr<HeldBytes> held;
 

@@ -22,8 +22,9 @@ TEST_P(Engines, AgreeOnWhatAProgramDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Engines,
                          testing::Values("bios", "characters", "divide_error", "exit_4c",
-                                         "exit_return", "halt", "invalid_opcode", "later_opcodes",
-                                         "line_editing", "streams", "unsupported_function",
+                                         "exit_return", "halt", "halt_with_prefix",
+                                         "invalid_opcode", "later_opcodes", "line_editing",
+                                         "streams", "system_call", "unsupported_function",
                                          "vectors"));
 
 }  // namespace

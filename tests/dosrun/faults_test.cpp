@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "dosrun: INT 21h function 44h subfunction 01h is not provided at 0800:0109"},
         FaultCase{"InvalidOpcode", "invalid_opcode", StopReason::InvalidOpcode, 242,
                   "dosrun: invalid opcode at 0800:0106"},
+        FaultCase{"SystemCall", "system_call", StopReason::InvalidOpcode, 242,
+                  "dosrun: invalid opcode at 0800:0106"},
         FaultCase{"DivideError", "divide_error", StopReason::DivideError, 243,
                   "dosrun: divide error at 0800:010B"},
         FaultCase{"Halt", "halt", StopReason::Halted, 244, "dosrun: hlt executed at 0800:0106"},

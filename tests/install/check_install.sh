@@ -52,4 +52,11 @@ completion=$(bash -c '
 ' sh "$prefix")
 [ "$completion" = "-Wno-number-range
 classic" ] || fail "completion gave '$completion'"
+# Sourced from ~/.bashrc, without the bash-completion package (no extglob),
+# the source files are offered all the same; the program is not.
+sources=$(cd "$scratch/work" && bash -c '
+  . "$1/share/bash-completion/completions/q7c"
+  COMP_WORDS=(q7c an); COMP_CWORD=1; _q7c; echo "${COMPREPLY[*]}"
+' sh "$prefix")
+[ "$sources" = "answer.q7" ] || fail "completion of a source gave '$sources'"
 echo "installed and used: $prefix"

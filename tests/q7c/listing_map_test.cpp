@@ -89,6 +89,27 @@ TEST_F(Q7cReportFiles, ListingHoldsEachByteOnceBesideItsLine) {
   EXPECT_EQ(var->source, "VAR n <4660>;");
   // Lines without code keep their number and text.
   EXPECT_NE(folder_.Read("p.lst").find("     2                        USE std;\n"), std::string::npos);
+  // A subroutine's entry code stands beside its SUB line, where the map
+  // says the subroutine starts, not beside the statement after it.
+  auto sub = std::find_if(rows.begin(), rows.end(), [](const ListingRow& r) { return r.line == 5; });
+  ASSERT_NE(sub, rows.end());
+  EXPECT_EQ(sub->source, "SUB helper");
+  std::vector<MapLine> map = ParseMap(folder_.Read("p.map"));
+  auto helper = std::find_if(map.begin(), map.end(), [](const MapLine& m) { return m.name == "helper"; });
+  ASSERT_NE(helper, map.end());
+  EXPECT_EQ(sub->address, helper->address);
+}
+
+// Each used module's part of the listing is headed by the file as the
+// host names it.
+TEST(Q7cListingOfModules, HeadsEachPartWithTheHostName) {
+  FrontEndFolder folder(std::map<std::string, std::string>{
+      {"mods/greet.q7", "MODULE greet\nSUB hi\n  INLINE (0x90)\nRET\nEND\n"},
+      {"p.q7", "MODULE p\nSUB main\n  hi;\nRET\nUSE greet;\nEND\n"}});
+  ProcessResult compile = folder.Q7c({"-I", "mods", "-l", "p.lst", "p.q7"});
+  ASSERT_EQ(compile.status, 0) << compile.err;
+  const std::string listing = folder.Read("p.lst");
+  EXPECT_NE(listing.find("\n; mods/greet.q7\n"), std::string::npos) << listing;
 }
 
 TEST_F(Q7cReportFiles, MapGivesEachSymbolItsPlace) {

@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-Wno-keyword-case"}, "", 0},
         ReportCase{"redefinition_warning_turned_off",
                    "MODULE m\nSUB main\nRET\nSUB main\nRET\nEND\n", {"-Wno-redefinition"}, "", 0},
+        // A letter that is no directive is the fault, not the toggle after it.
+        ReportCase{"unknown_directive_at_its_letter", "{$V-,q+}\nMODULE m\nSUB main\nRET\nEND\n", {},
+                   "prog.q7:1:6: error: unknown directive\n{$V-,q+}\n     ^\n", 1},
+        ReportCase{"known_directive_at_the_wrong_value", "{$R+}\nMODULE m\nSUB main\nRET\nEND\n", {},
+                   "prog.q7:1:4: error: unknown directive\n{$R+}\n   ^\n", 1},
         ReportCase{"classic_form_on_standard_error",
                    "MODULE m\nSUB main\n  later;\nRET\nEND\n",
                    {"--diagnostics=classic"},
@@ -152,6 +157,9 @@ TEST(Q7cCommandLine, AnswersHelpVersionAndMistakes) {
       {{"missing.q7"}, "", "q7c: error: missing.q7: can'nt open text", 1},
       {{"-l", "nofolder/p.lst", "p.q7"}, "", "q7c: error: cannot write nofolder/p.lst", 1},
       {{"--map", "P.Q7", "p.q7"}, "", "q7c: error: cannot overwrite source P.Q7", 1},
+      // A listing over the program, or the map over the listing, would leave one file posing as two.
+      {{"-l", "p.com", "p.q7"}, "", "q7c: error: cannot write two outputs to p.com", 1},
+      {{"-l", "p.lst", "--map", "./P.LST", "p.q7"}, "", "q7c: error: cannot write two outputs to ./P.LST", 1},
   };
   for (const Row& row : rows) {
     ProcessResult run = folder.Q7c(row.args);

@@ -22,6 +22,21 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
+// CLI11 takes "-1" for an unsigned option and wraps it round to a huge limit.
+const CLI::Validator kCount(
+    [](std::string& text) {
+      bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      if (digits) {
+        try {
+          std::stoull(text);
+          return std::string();
+        } catch (const std::exception&) {
+        }
+      }
+      return "expected a whole number, 0 or more, not " + text;
+    },
+    "N");
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) {
@@ -35,8 +50,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
       "input and output on this process's stdin and stdout, byte for byte.\n"
       "Exit status: the program's return code, or for a stop of the runner's own 240\n"
       "(runner error), 241 (interrupt or function not provided), 242 (invalid opcode),\n"
-      "243 (divide error), 244 (hlt), 245 (instruction limit), 246 (memory access\n"
-      "outside 1 MiB), 247 (time limit), 248 (output limit), 249 (file limit); a stop\n"
+      "243 (divide error), 244 (hlt), 245 (instruction limit), 246 (failure of the\n"
+      "Unicorn engine), 247 (time limit), 248 (output limit), 249 (file limit); a stop\n"
       "always writes one \"dosrun:\" line to stderr.",
       "dosrun"};
   app.set_version_flag("--version", "dosrun " DOSRUN_VERSION);
@@ -53,7 +68,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
       ->check(CLI::ExistingDirectory);
   app.add_option("-l,--limit", line.instructionLimit,
                  "Stop the program after this many instructions (0: no limit)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(kCount);
   app.add_option("--time-limit", line.timeLimitSeconds,
                  "Stop the program after this many seconds of wall-clock time; waiting for "
                  "typing at a terminal does not count (0: no limit)")
@@ -62,11 +78,13 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
   app.add_option("--output-limit", line.outputLimit,
                  "Stop the program before it writes more than this many bytes to stdout and "
                  "stderr together (0: no limit)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(kCount);
   app.add_option("--file-limit", line.fileLimit,
                  "Stop the program before it writes more than this many bytes to files, or "
                  "makes a file larger (0: no limit)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(kCount);
   app.add_flag("--host-time", line.hostClock,
                "Give the program the host's date, time and ticks (default: fixed "
                "2000-01-01 12:00:00.00)");

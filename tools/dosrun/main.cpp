@@ -28,20 +28,22 @@ std::string Upper(std::string text) {
 }
 
 // Callers tell the program's own status from a stop of the runner's by the
-// status file, since a program may return 240-249 too.
-void WriteStatusFile(const std::string& file, bool exited, int status) {
-  if (file.empty()) return;
+// status file, since a program may return 240-249 too. A caller that asked
+// for the file relies on it, so failing to write it is a runner error.
+int WriteStatusFile(const std::string& file, bool exited, int status) {
+  if (file.empty()) return status;
   std::string text = (exited ? "exit " : "stop ") + std::to_string(status) + "\n";
   if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()))) {
     std::cerr << "dosrun: cannot write the status file " << file << '\n';
+    return dosrun::kStatusRunnerError;
   }
+  return status;
 }
 
 int RunnerStop(const dosrun::CommandLine& line, const std::string& message,
                int status = dosrun::kStatusRunnerError) {
   std::cerr << "dosrun: " << message << '\n';
-  WriteStatusFile(line.statusFile, false, status);
-  return status;
+  return WriteStatusFile(line.statusFile, false, status);
 }
 
 int Run(const dosrun::CommandLine& line) {
@@ -96,9 +98,14 @@ int Run(const dosrun::CommandLine& line) {
       message += '\n';
       console.Write(dosrun::Stream::Err, std::vector<uint8_t>(message.begin(), message.end()));
     }
-    WriteStatusFile(line.statusFile, result.reason == dosrun::StopReason::Exited,
-                    result.ExitStatus());
-    return result.ExitStatus();
+    // A trace asked for and lost (a full device, say) is no success.
+    if (options.trace != nullptr && !options.trace->flush()) {
+      return RunnerStop(line, line.traceFile.empty()
+                                  ? "cannot write the trace to standard error"
+                                  : "cannot write the trace file " + line.traceFile);
+    }
+    return WriteStatusFile(line.statusFile, result.reason == dosrun::StopReason::Exited,
+                           result.ExitStatus());
   } catch (const std::exception& error) {
     try {
       console.Flush();

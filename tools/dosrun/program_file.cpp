@@ -52,6 +52,9 @@ fs::path FindProgram(const std::string& named) {
   if (other && fs::is_directory(*other, ec)) {
     throw ProgramLookupError("cannot run " + named + ": it is a folder");
   }
+  if (other && fs::exists(*other, ec)) {
+    throw ProgramLookupError("cannot run " + named + ": it is not a regular file");
+  }
   throw ProgramLookupError("cannot find the program " + named +
                            (hasExtension ? "" : " (nor " + named + ".COM)"));
 }

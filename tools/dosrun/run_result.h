@@ -15,7 +15,7 @@ enum class StopReason {
   DivideError,
   Halted,            // hlt
   InstructionLimit,
-  MachineError,      // a memory access outside the 1 MiB, or the emulator failed
+  MachineError,      // the Unicorn engine failed, or an engine crashed
   TimeLimit,
   OutputLimit,       // bytes written to standard output and standard error
   FileLimit,         // bytes written to files in the drive folder

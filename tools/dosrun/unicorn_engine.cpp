@@ -101,7 +101,7 @@ class UnicornEngine final : public Engine {
     }
     if (error != UC_ERR_OK) return Stopped(EngineStop::Kind::Failed, Describe(error));
     // Unicorn ends a run by itself only at hlt.
-    if (memory_.Read8(cpu::LinearAddress(lastCs_, lastIp_)) == kHlt) {
+    if (memory_.Read8(PastPrefixes(cpu::LinearAddress(lastCs_, lastIp_))) == kHlt) {
       return Stopped(EngineStop::Kind::Halted);
     }
     return Stopped(EngineStop::Kind::Failed, "the emulator stopped");
@@ -144,19 +144,34 @@ class UnicornEngine final : public Engine {
     return static_cast<uint16_t>(cs);
   }
 
+  // The address of the opcode byte of the instruction at linear.
+  uint32_t PastPrefixes(uint32_t linear) const {
+    for (int prefixes = 0; prefixes < 14; ++prefixes) {
+      uint8_t byte = memory_.Read8(linear);
+      bool prefix = byte == 0x26 || byte == 0x2E || byte == 0x36 || byte == 0x3E ||
+                    byte == 0xF0 || byte == 0xF2 || byte == 0xF3;
+      if (!prefix) break;
+      ++linear;
+    }
+    return linear;
+  }
+
   // A far call or jump through a register: Unicorn aborts on it.
   bool FarTransferThroughRegister(uint32_t linear) const {
-    uint8_t opcode = memory_.Read8(linear);
-    for (int prefixes = 0; prefixes < 14; ++prefixes) {
-      bool prefix = opcode == 0x26 || opcode == 0x2E || opcode == 0x36 || opcode == 0x3E ||
-                    opcode == 0xF0 || opcode == 0xF2 || opcode == 0xF3;
-      if (!prefix) break;
-      opcode = memory_.Read8(++linear);
-    }
-    if (opcode != 0xFF) return false;
+    linear = PastPrefixes(linear);
+    if (memory_.Read8(linear) != 0xFF) return false;
     uint8_t modrm = memory_.Read8(linear + 1);
     uint8_t reg = (modrm >> 3) & 7;
     return (modrm >> 6) == 3 && (reg == 3 || reg == 5);
+  }
+
+  // SYSCALL, SYSRET, SYSENTER and SYSEXIT came after the 80386: Unicorn runs
+  // them in real mode and jumps through its zeroed model registers to 0000:0000.
+  bool LaterSystemCall(uint32_t linear) const {
+    linear = PastPrefixes(linear);
+    if (memory_.Read8(linear) != 0x0F) return false;
+    uint8_t second = memory_.Read8(linear + 1);
+    return second == 0x05 || second == 0x07 || second == 0x34 || second == 0x35;
   }
 
   static void OnCode(uc_engine*, uint64_t address, uint32_t, void* self) {
@@ -181,7 +196,9 @@ class UnicornEngine final : public Engine {
       e.observer_->BeforeStep(linear);
     }
     if (linear - e.watchFrom_ < e.watchSize_) return e.Stop(EngineStop::Kind::Watched);
-    if (e.FarTransferThroughRegister(linear)) return e.Stop(EngineStop::Kind::InvalidOpcode);
+    if (e.FarTransferThroughRegister(linear) || e.LaterSystemCall(linear)) {
+      return e.Stop(EngineStop::Kind::InvalidOpcode);
+    }
   }
 
   // An INT instruction or a CPU exception: enter it through the vector

@@ -77,7 +77,10 @@ void ListingRecorder::Note(uint16_t address) {
   auto known = std::find(files_.begin(), files_.end(), source->Name);
   if (known == files_.end()) known = files_.insert(files_.end(), source->Name);
   if (owners_.size() <= address) owners_.resize(static_cast<std::size_t>(address) + 1);
-  owners_[address] = Owner{static_cast<uint16_t>(known - files_.begin() + 1), static_cast<uint32_t>(source->tokenStart)};
+  // A token given back is read again by what follows; the bytes stored
+  // meanwhile finish the construct before it.
+  const std::size_t offset = source->UngetPending ? source->previousTokenStart : source->tokenStart;
+  owners_[address] = Owner{static_cast<uint16_t>(known - files_.begin() + 1), static_cast<uint32_t>(offset)};
 }
 
 std::string ListingRecorder::Text(const std::vector<uint8_t>& image, uint16_t base) const {
@@ -100,7 +103,8 @@ std::string ListingRecorder::Text(const std::vector<uint8_t>& image, uint16_t ba
   }
   std::string text;
   for (std::size_t f = 0; f < files_.size(); ++f) {
-    if (files_.size() > 1) text += (f == 0 ? "" : "\n") + std::string("; ") + files_[f] + "\n";
+    if (files_.size() > 1) text += (f == 0 ? "" : "\n") + std::string("; ") +
+                                    q7::platform::ResolveDosPath(files_[f]).value_or(files_[f]) + "\n";
     std::vector<std::string> lines = sources[f].text;
     // Bytes of the end of the file may belong to a line past the last one.
     if (!runs[f].empty()) lines.resize(std::max<std::size_t>(lines.size(), runs[f].rbegin()->first));

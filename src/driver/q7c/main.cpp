@@ -1,7 +1,9 @@
 // q7c: the compiler with the conventions of today's command-line tools.
 // Reports go to standard error as file:line:col with the source line; the
 // target is named after the source; nothing clears the screen or waits.
+#include <cctype>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -42,6 +44,40 @@ q7::FileNames NamesFor(const q7c::Request& request) {
   return names;
 }
 
+std::string FoldedPath(const std::string& dosPath, std::error_code& ec) {
+  std::string path =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(q7::platform::ResolveDosPath(dosPath).value_or(dosPath), ec), ec).string();
+  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return path;
+}
+
+// True when both names reach one regular file. A name not yet written is
+// looked up as DOS does, ignoring case, when it is written; a device such as
+// /dev/null takes any number of outputs.
+bool NameSameFile(const std::string& first, const std::string& second) {
+  std::error_code ec;
+  const auto firstHost = q7::platform::ResolveDosPath(first), secondHost = q7::platform::ResolveDosPath(second);
+  if (firstHost && secondHost) {
+    return std::filesystem::is_regular_file(*firstHost, ec) && q7::platform::IsSameExistingFile(first, second);
+  }
+  const std::string a = FoldedPath(first, ec), b = FoldedPath(second, ec);
+  return !ec && a == b;
+}
+
+// A listing or map written over the target, or over the other one, would
+// leave a file that is not what its name promises.
+void RefuseSharedOutputs(const q7c::Request& request, const std::string& target) {
+  std::vector<std::string> outputs{target};
+  for (const auto& report : {request.ListingFile, request.MapFile}) {
+    if (!report) continue;
+    for (const std::string& earlier : outputs) {
+      if (NameSameFile(*report, earlier))
+        throw q7::CompileError("cannot write two outputs to " + *report, std::nullopt);
+    }
+    outputs.push_back(*report);
+  }
+}
+
 // Writes a report file that was asked for; a failure is an error of the run.
 void WriteReport(const std::string& file, const std::string& text, const std::string& source) {
   if (q7::platform::IsSameExistingFile(file, source))
@@ -78,6 +114,7 @@ int Compile(const q7c::Request& request) {
     const q7::FileNames names = NamesFor(request);
     const q7::CompiledImage image = compilation.Compile(names);
     hazards.WarnOfLinkedHazards(ctx);
+    RefuseSharedOutputs(request, names.Target(ctx.stmt.Target));
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
     if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), names.Source);
