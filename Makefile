@@ -2,7 +2,7 @@
 # sanitizer build, `make demo` compiles and runs the example programs (with
 # only the compiler, the runner and the libraries built), `make install
 # PREFIX=...` installs the tools, `make fuzz` builds the fuzz targets, `make
-# bench` measures speed.
+# fuzz-campaign` runs them, `make bench` measures speed.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -21,7 +21,7 @@ BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capst
 TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim
 INSTALL_DEPS := /usr/bin/pandoc
 
-.PHONY: all deps deps-build deps-install build asan test demo install bench fuzz clean
+.PHONY: all deps deps-build deps-install build asan test demo install bench fuzz fuzz-campaign clean
 
 all: build
 
@@ -71,6 +71,13 @@ install: build deps-install
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQ7_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target q7_compile_fuzzer q7_statement_fuzzer q7_library_fuzzer dosrun_cpu_fuzzer
+
+# Every fuzz target in parallel for MINUTES minutes on WORKERS processes;
+# the corpus is kept (minimised) in fuzz/corpus, findings go to fuzz/regressions.
+MINUTES ?= 10
+WORKERS ?= $(shell nproc)
+fuzz-campaign: fuzz
+	fuzz/campaign $(MINUTES) $(WORKERS)
 
 # One table of every benchmark's ROW lines, and a plot of compile time
 # against source size (gnuplot, which only this target needs).

@@ -1,17 +1,19 @@
 // libFuzzer target: every input is compiled as a Q7 source in a fresh
 // compilation context, through the driver's compile run. A user error may
-// end a run only as CompileError with a well-formed report and no target
-// left behind; any other exception, a sanitizer report, a hang or a
+// end a run only as CompileError with a well-formed report and every file
+// as it was; any other exception, a sanitizer report, a hang or a
 // malformed result is a defect and stops the fuzzer with the input.
 //
 // Built three times: q7_compile_fuzzer takes the input as a whole source;
 // q7_statement_fuzzer wraps it in a module with a main subroutine, so that
 // mutations reach statements and expressions at once; q7_library_fuzzer
 // takes it as a library file that a fixed module uses.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -79,7 +81,7 @@ constexpr const char* kLibrarySource =
     "VAR counter;\n"
     "SUB inc* INLINE (0x40) RET\n"
     "SUB add* [5] VAR a*, b*; a b INLINE (0x5B, 0x03, 0xC3) RET\n"
-    "SUB greet* 'hello'; counter; RET\n"
+    "SUB greet* 'hello'; RET\n"
     "SUB pad* INLINE (0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90,0x90) RET\n"
     "SUB twice* VAR x*; x inc inc pad RET\n"
     "END\n";
@@ -107,10 +109,21 @@ bool Verbose() {
   std::abort();
 }
 
+// Plain system calls: a stream costs more than the compile of a small input.
 void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) Defect("cannot write " + path.string());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (fd < 0 || ::close(fd) != 0 || !written) Defect("cannot write " + path.string());
+}
+
+// In memory when the host has such a folder: every run writes and reads a
+// few small files, which must cost no disk work. Q7_FUZZ_SCRATCH names
+// another (the campaign's, which it removes however its workers end).
+fs::path ScratchParent() {
+  if (const char* chosen = std::getenv("Q7_FUZZ_SCRATCH")) return chosen;
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return fs::temp_directory_path();
 }
 
 // The folder of this process: the source under test and its neighbours.
@@ -119,7 +132,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "q7fuzz-XXXXXX").string();
+    std::string pattern = (ScratchParent() / "q7fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) Defect("cannot create a scratch folder");
     path_ = pattern;
     WriteFile(path_ / "fuzzsrc.q7", kUsedLibrarySource);
@@ -249,12 +262,21 @@ void CheckForwardReferences(const q7::Context& ctx, const std::vector<uint8_t>& 
 constexpr const char* kStaleTarget = "stale target of an earlier run";
 
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char chunk[65536];
+  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
 }
 
 void CheckTarget(const std::string& target, const std::vector<uint8_t>& image) {
   if (ReadWhole(target) != std::string(image.begin(), image.end())) Defect("the target differs from the image");
+}
+
+void CheckUnchanged(const std::string& file) {
+  if (ReadWhole(file) != kStaleTarget) Defect("a run changed " + file);
 }
 
 // The last line a successful run prints.
@@ -296,17 +318,21 @@ std::string SourceOf(const ScratchFolder& scratch, const std::string& input) {
   return input;
 }
 
-}  // namespace
-
 // The driver's path: the names formed from the source, the target written
-// atomically. A stale target of either kind waits in the folder, so a failed
-// run shows whether it removed the one of its kind.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const ScratchFolder& scratch = Scratch();
+// atomically. An earlier target of either kind waits in the folder: a
+// failed run must leave both as they were, a successful one replaces only
+// the target of its kind.
+void CompileInput(const ScratchFolder& scratch, const uint8_t* data, size_t size) {
   const std::string source = SourceOf(scratch, std::string(reinterpret_cast<const char*>(data), size));
   WriteFile(scratch.Source(), source);
   const q7::FileNames names = q7::NameFiles(scratch.Source(), std::nullopt);
-  for (q7::TargetKind kind : {q7::TargetKind::Module, q7::TargetKind::Library}) WriteFile(names.Target(kind), kStaleTarget);
+  // Only a successful run replaces one; it is put back at the end.
+  static bool earlierTargetsWritten = false;
+  if (!earlierTargetsWritten) {
+    for (q7::TargetKind kind : {q7::TargetKind::Module, q7::TargetKind::Library})
+      WriteFile(names.Target(kind), kStaleTarget);
+    earlierTargetsWritten = true;
+  }
 
   std::ostringstream out;
   q7::Context ctx(out);
@@ -315,19 +341,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.ModulePath = scratch.path().string();
     ctx.LibraryPath = scratch.path().string();
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
-    compilation.Run({scratch.Source()});
+    compilation.Run(std::vector<std::string>{scratch.Source()});
     if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
     CheckSuccess(ctx, source, out.str());
     CheckTarget(names.Target(ctx.stmt.Target), ctx.Code->Image());
+    CheckUnchanged(names.Target(ctx.stmt.Target == q7::TargetKind::Module ? q7::TargetKind::Library
+                                                                          : q7::TargetKind::Module));
     compilation.Done();
     CheckMemoryReport(out.str());
+    WriteFile(names.Target(ctx.stmt.Target), kStaleTarget);
   } catch (const q7::CompileError& e) {
     if (Verbose()) std::fprintf(stderr, "%s%s", out.str().c_str(), e.Report().c_str());
     CheckWarnings(out.str());
     CheckError(e);
-    if (fs::exists(names.Target(ctx.stmt.Target))) Defect("a failed run left its target behind");
+    for (q7::TargetKind kind : {q7::TargetKind::Module, q7::TargetKind::Library}) CheckUnchanged(names.Target(kind));
   } catch (const std::exception& e) {
     Defect(std::string("escaped exception: ") + e.what());
   }
+}
+
+// Q7_FUZZ_SLOW_DIR=folder keeps each input whose compile took longer than
+// this, for the campaign to check again and save (libFuzzer's own slow-unit
+// report counts only whole seconds).
+constexpr auto kSlowInput = std::chrono::milliseconds(100);
+
+void KeepIfSlow(std::chrono::steady_clock::duration took, const uint8_t* data, size_t size) {
+  static const char* slowDir = std::getenv("Q7_FUZZ_SLOW_DIR");
+  if (!slowDir || took <= kSlowInput) return;
+  static unsigned kept = 0;
+  const fs::path file = fs::path(slowDir) / ("slow-" + std::to_string(::getpid()) + "-" + std::to_string(kept++));
+  WriteFile(file, std::string(reinterpret_cast<const char*>(data), size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const ScratchFolder& scratch = Scratch();  // set up once, outside the time taken
+  const auto start = std::chrono::steady_clock::now();
+  CompileInput(scratch, data, size);
+  KeepIfSlow(std::chrono::steady_clock::now() - start, data, size);
   return 0;
 }

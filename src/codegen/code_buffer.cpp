@@ -14,7 +14,7 @@ bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
 CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base,
                        uint16_t limit)
     : options_(options), heap_(heap), report_(report), current_(base), base_(base), limit_(limit),
-      bytes_(limit >= base ? static_cast<std::size_t>(limit - base) : 0), held_(heap, bytes_.size()) {
+      held_(heap, limit >= base ? static_cast<std::size_t>(limit - base) : 0) {
   if (limit < base) throw std::invalid_argument("code buffer limit below its base");
 }
 
@@ -27,7 +27,14 @@ void CodeBuffer::Store(uint8_t b) {
   // store would wait for that store.
   const uint16_t at = current_;
   if (at == limit_) Fatal(report_, "code is too big");
-  bytes_[at - base_] = b;
+  // The bytes grow with the code, so a small compile never clears the whole
+  // segment; an index below the end is a byte a peephole took back.
+  const std::size_t index = at - base_;
+  if (index == bytes_.size()) {
+    bytes_.push_back(b);
+  } else {
+    bytes_[index] = b;
+  }
   if (storeObserver_) storeObserver_(at);
   current_ = static_cast<uint16_t>(at + 1);
 }

@@ -145,8 +145,8 @@ class CodeBuffer {
   bool copiesPerRange_ = false;
   uint16_t base_;
   uint16_t limit_;
-  std::vector<uint8_t> bytes_;
-  HeldBytes held_;
+  std::vector<uint8_t> bytes_;  // Base up to the furthest byte stored
+  HeldBytes held_;              // counts the whole segment all the same
 };
 
 // The condition code whose near opcode is op; "unknown jump type" otherwise.

@@ -11,6 +11,19 @@
 #include "parser/context.h"
 
 namespace q7 {
+namespace {
+
+// Every source file the compile read, the main one and those it used: the
+// target may replace none of them.
+std::vector<std::string> SourcesRead(const Context& ctx, const std::string& mainSource) {
+  std::vector<std::string> sources{mainSource};
+  for (const auto& head : ctx.CompiledFiles->Buckets) {
+    for (const Symbol* file = head.get(); file; file = file->Chain.get()) sources.push_back(file->Ident.str());
+  }
+  return sources;
+}
+
+}  // namespace
 
 Compilation::Compilation(Context& ctx, ScreenClear clear) : ctx_(ctx) {
   if (clear == ScreenClear::IfTerminal) platform::ClearScreenIfTerminal(*ctx_.Out);
@@ -23,16 +36,12 @@ void Compilation::Run(const std::vector<std::string>& args) {
   Run(NameFiles(args.at(0), targetArg));
 }
 
-void Compilation::Run(const FileNames& names) {
-  TargetKind kind = TargetKind::Module;
-  CompiledImage image;
-  try {
-    image = CompileProgram(ctx_, names.Source, kind);
-  } catch (...) {
-    DiscardTarget(names.Target(kind), names.Source);
-    throw;
-  }
-  WriteTarget(image.Bytes, names.Target(image.Kind), names.Source, &ctx_.Listings);
+void Compilation::Run(const FileNames& names) { WriteTarget(names, Compile(names)); }
+
+CompiledImage Compilation::Compile(const FileNames& names) { return CompileProgram(ctx_, names.Source); }
+
+void Compilation::WriteTarget(const FileNames& names, const CompiledImage& image) {
+  q7::WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source), &ctx_.Listings);
 }
 
 void Compilation::Done() {

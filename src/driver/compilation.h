@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/target_naming.h"
+#include "parser/compile_source.h"
 
 namespace q7 {
 
@@ -18,10 +19,15 @@ class Compilation {
  public:
   Compilation(Context& ctx, ScreenClear clear);
 
-  // Forms the names, compiles the source, writes the target. On any failure
-  // no file of the target's name is left behind and the error goes on.
+  // Forms the names, compiles the source, writes the target. A failure
+  // leaves every existing file as it was and the error goes on.
   void Run(const std::vector<std::string>& args);
   void Run(const FileNames& names);
+
+  // The two halves of Run, for a front end that writes more files: each of
+  // them before the target, so that a failure there changes no file either.
+  CompiledImage Compile(const FileNames& names);
+  void WriteTarget(const FileNames& names, const CompiledImage& image);
 
   // Prints the memory report, then releases the global symbol table.
   void Done();

@@ -5,19 +5,13 @@
 
 namespace q7 {
 
-void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source,
-                 platform::DirectoryListings* listings) {
-  if (platform::IsSameExistingFile(target, source, listings))
-    FatalWithoutPosition("cannot overwrite source " + target);
-  if (!platform::WriteFileAtomically(target, image, listings)) {
-    DiscardTarget(target, source);
-    FatalWithoutPosition("cannot write target " + target);
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target,
+                 const std::vector<std::string>& sources, platform::DirectoryListings* listings) {
+  for (const std::string& source : sources) {
+    if (platform::IsSameExistingFile(target, source, listings))
+      FatalWithoutPosition("cannot overwrite source " + target);
   }
-}
-
-void DiscardTarget(const std::string& target, const std::string& source) {
-  if (platform::IsSameExistingFile(target, source)) return;
-  platform::RemoveRegularFile(target);
+  if (!platform::WriteFileAtomically(target, image, listings)) FatalWithoutPosition("cannot write target " + target);
 }
 
 }  // namespace q7

@@ -7,15 +7,12 @@
 
 namespace q7 {
 
-// Writes the code image to the target, atomically. Stops with an error, and
-// leaves no file of that name, when the target cannot be written; refuses
-// to replace the source file itself.
+// Writes the code image to the target, atomically: the target changes only
+// by the final rename of the complete image. Stops with an error when the
+// target cannot be written, leaving an earlier file of that name as it was;
+// refuses to replace any of the sources the compile read.
 // Given the compile's listings, its folders are not listed again.
-void WriteTarget(const std::vector<uint8_t>& image, const std::string& target, const std::string& source,
-                 platform::DirectoryListings* listings = nullptr);
-
-// After a failed run: removes an earlier file of the target's name, so that
-// no stale target survives (never the source file itself).
-void DiscardTarget(const std::string& target, const std::string& source);
+void WriteTarget(const std::vector<uint8_t>& image, const std::string& target,
+                 const std::vector<std::string>& sources, platform::DirectoryListings* listings = nullptr);
 
 }  // namespace q7

@@ -21,6 +21,8 @@ constexpr uint16_t kReturnStackTop = 0xFFF5;
 // the displacement of the call or jump to main.
 uint16_t EmitStartup(Context& ctx) {
   CodeBuffer& code = *ctx.Code;
+  // Below its top, inside the segment: a larger $R would wrap the stack pointer.
+  if (ctx.options.R > kReturnStackTop) Fatal(ctx.Report, "return stack ($R) of more than 65525 bytes");
   uint16_t sp = static_cast<uint16_t>(kReturnStackTop - ctx.options.R);
   code.EmitStackOp(op::Cld);
   code.EmitPopAX();  // the 0000h DOS leaves on the stack
@@ -109,14 +111,7 @@ void CompileSourceFile(Context& ctx, const std::string& path) {
   CloseSource(ctx.Scan);
 }
 
-CompiledImage CompileProgram(Context& ctx, const std::string& path, TargetKind& kind) {
-  // A used source gives the kind back as it ends or fails, so what is
-  // left here is always the main source's kind.
-  struct KindOnExit {
-    const Context& ctx;
-    TargetKind& kind;
-    ~KindOnExit() { kind = ctx.stmt.Target; }
-  } kindOnExit{ctx, kind};
+CompiledImage CompileProgram(Context& ctx, const std::string& path) {
   CompileSourceFile(ctx, path);
   return CompiledImage{ctx.Code->Image(), ctx.stmt.Target};
 }

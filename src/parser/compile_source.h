@@ -17,9 +17,8 @@ struct CompiledImage {
 
 // Sets the statement compiler's start values.
 void InitStatements(Context& ctx);
-// Compiles the main source. kind receives the main source's target kind
-// also when the compile fails, inside a used source or not.
-CompiledImage CompileProgram(Context& ctx, const std::string& path, TargetKind& kind);
+// Compiles the main source: its image and its target kind.
+CompiledImage CompileProgram(Context& ctx, const std::string& path);
 // Compiles one source file from its first keyword to its end.
 void CompileSourceFile(Context& ctx, const std::string& path);
 void CompileStatements(Context& ctx);

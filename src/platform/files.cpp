@@ -1,41 +1,50 @@
 #include "platform/files.h"
 
 #include "platform/file_reader.h"
+#include "platform/temporary_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace q7::platform {
 namespace {
 
-bool Exists(const fs::path& p) {
+bool Exists(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
 }
 
-bool IsRegular(const fs::path& p) {
+bool IsRegular(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Host paths are plain strings joined with "/": the lookup runs for every
+// file a compile opens, so it builds no path objects.
+std::string Join(const std::string& dir, const std::string& name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path.append(dir);
+  if (!dir.empty() && dir.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
 }
 
 // The entry of dir named like component: exact first, then ignoring case.
 // Of several case-insensitive matches the smallest name wins, so the answer
 // does not depend on the order in which the directory lists its entries.
 // With listings, a directory listed before is not listed again.
-std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& component, DirectoryListings* listings) {
-  fs::path exact = dir / component;
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& component,
+                                     DirectoryListings* listings) {
+  std::string exact = Join(dir, component);
   if (component == "." || component == ".." || Exists(exact)) return exact;
-  std::optional<std::string> best = listings ? listings->MatchIgnoringCase(dir.string(), component)
-                                             : ListAndMatchIgnoringCase(dir.string(), component);
+  std::optional<std::string> best =
+      listings ? listings->MatchIgnoringCase(dir, component) : ListAndMatchIgnoringCase(dir, component);
   if (!best) return std::nullopt;
-  return dir / *best;
+  return Join(dir, *best);
 }
 
 std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute) {
@@ -55,14 +64,20 @@ std::vector<std::string> SplitDosPath(const std::string& dosPath, bool& absolute
 }
 
 // Resolves every component but the last; the last is returned separately.
-std::optional<fs::path> ResolveDirectory(const std::string& dosPath, std::string& lastComponent,
-                                         DirectoryListings* listings = nullptr) {
+std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::string& lastComponent,
+                                            DirectoryListings* listings = nullptr) {
   bool absolute = false;
   std::vector<std::string> parts = SplitDosPath(dosPath, absolute);
   if (parts.empty()) return std::nullopt;
   lastComponent = parts.back();
   parts.pop_back();
-  fs::path dir = absolute ? fs::path("/") : fs::path();
+  // When the directory exists as typed, every component is its exact match.
+  std::string dir;
+  if (absolute) dir.push_back('/');
+  for (const auto& part : parts) dir = Join(dir, part);
+  if (dir.empty() || Exists(dir)) return dir;
+  dir.clear();
+  if (absolute) dir.push_back('/');
   for (const auto& part : parts) {
     auto next = FindEntry(dir, part, listings);
     if (!next) return std::nullopt;
@@ -78,23 +93,11 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-bool UnlinkIfRegular(const fs::path& p) { return IsRegular(p) && ::unlink(p.c_str()) == 0; }
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteInto(const fs::path& target, const std::vector<uint8_t>& bytes) {
+// Writes into an existing file that is no regular one (a device, a pipe).
+bool WriteInto(const std::string& target, const std::vector<uint8_t>& bytes) {
   int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = WriteAllBytes(fd, bytes);
   return ::close(fd) == 0 && ok;
 }
 
@@ -106,7 +109,7 @@ std::optional<std::string> ResolveDosPath(const std::string& dosPath, DirectoryL
   if (!dir) return std::nullopt;
   auto entry = FindEntry(*dir, last, listings);
   if (!entry || !Exists(*entry)) return std::nullopt;
-  return entry->string();
+  return entry;
 }
 
 bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listings) {
@@ -131,47 +134,44 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, Di
   return bytes;
 }
 
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, DirectoryListings* listings) {
+bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, DirectoryListings* listings,
+                         BytesWriter writeBytes) {
   std::string last;
   auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
-  fs::path target = FindEntry(*dir, last, listings).value_or(*dir / last);
+  std::string target = FindEntry(*dir, last, listings).value_or(Join(*dir, last));
   // A device or a pipe (/dev/null, /dev/stdout) is written into: renaming
   // over it would put a plain file in its place.
-  std::error_code ec;
-  fs::file_status existing = fs::status(target, ec);
-  if (!ec && fs::exists(existing) && !fs::is_regular_file(existing) && !fs::is_directory(existing))
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
     return WriteInto(target, bytes);
-  std::string temporary = (dir->empty() ? fs::path(".") : *dir).string() + "/.q7-write-XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    UnlinkIfRegular(target);
-    return false;
-  }
-  bool ok = WriteAll(fd, bytes);
-  if (::fchmod(fd, NewFileMode()) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    UnlinkIfRegular(target);
-  }
-  return ok;
-}
-
-bool RemoveRegularFile(const std::string& dosPath) {
-  auto path = ResolveDosPath(dosPath);
-  return path && UnlinkIfRegular(*path);
+  TemporaryFile temporary(*dir);
+  if (!temporary.Created()) return false;
+  if (!writeBytes(temporary.Descriptor(), bytes)) return false;
+  if (::fchmod(temporary.Descriptor(), NewFileMode()) != 0) return false;
+  return temporary.Commit(target);
 }
 
 bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,
                         DirectoryListings* listings) {
   auto first = ResolveDosPath(firstDosPath, listings);
   auto second = ResolveDosPath(secondDosPath, listings);
-  if (!first || !second) return false;
-  std::error_code ec;
-  return fs::equivalent(*first, *second, ec) && !ec;
+  struct stat a;
+  struct stat b;
+  if (!first || !second || ::stat(first->c_str(), &a) != 0 || ::stat(second->c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace q7::platform

@@ -27,15 +27,16 @@ bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listin
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath,
                                                   DirectoryListings* listings = nullptr);
 
-// Writes the bytes to a temporary file in the target's directory and renames
-// it over the target. On any failure the temporary file is removed, no stale
-// target is left behind, and false is returned.
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes,
-                         DirectoryListings* listings = nullptr);
+// Writes all the bytes to the open file; false on any error.
+bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes);
+using BytesWriter = bool (*)(int fd, const std::vector<uint8_t>& bytes);
 
-// Removes the regular file the path names, looked up as above; false when
-// there is none (a directory is never removed).
-bool RemoveRegularFile(const std::string& dosPath);
+// Writes the bytes to a temporary file in the target's directory (with
+// writeBytes; tests pass one that fails or is interrupted) and renames it
+// over the target. On any failure the temporary file is removed, an earlier
+// target stays as it was, and false is returned.
+bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes,
+                         DirectoryListings* listings = nullptr, BytesWriter writeBytes = WriteAllBytes);
 
 // True when both paths name one existing file (also through links).
 bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include "driver/compilation.h"
 #include "driver/memory_report.h"
 #include "support/test_context.h"
@@ -9,12 +11,13 @@ namespace q7 {
 namespace {
 
 struct ReportCase {
+  const char* name;
   int32_t startFree;
   int32_t freeNow;
   std::string line;
 };
 
-void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.startFree << " " << c.freeNow; }
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name << " " << c.startFree << " " << c.freeNow; }
 
 class MemoryReportFormat : public testing::TestWithParam<ReportCase> {};
 
@@ -24,14 +27,15 @@ TEST_P(MemoryReportFormat, PercentInUseAndFreeAtStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, MemoryReportFormat,
-    testing::Values(ReportCase{409600, 307200, "memory in use 25.00% (avail 400Kb)\n"},
+    testing::Values(ReportCase{"AQuarterInUse", 409600, 307200, "memory in use 25.00% (avail 400Kb)\n"},
                     // Right-aligned in five places, wider when it must be.
-                    ReportCase{409600, 395264, "memory in use  3.50% (avail 400Kb)\n"},
-                    ReportCase{409600, 409600, "memory in use  0.00% (avail 400Kb)\n"},
-                    ReportCase{409600, 0, "memory in use 100.00% (avail 400Kb)\n"},
+                    ReportCase{"OneDigitPadded", 409600, 395264, "memory in use  3.50% (avail 400Kb)\n"},
+                    ReportCase{"NothingInUse", 409600, 409600, "memory in use  0.00% (avail 400Kb)\n"},
+                    ReportCase{"AllInUseIsWider", 409600, 0, "memory in use 100.00% (avail 400Kb)\n"},
                     // Kb is the start value divided down, not rounded.
-                    ReportCase{2047, 2047, "memory in use  0.00% (avail 1Kb)\n"},
-                    ReportCase{1000, 999, "memory in use  0.10% (avail 0Kb)\n"}));
+                    ReportCase{"KbRoundedDown", 2047, 2047, "memory in use  0.00% (avail 1Kb)\n"},
+                    ReportCase{"LessThanOneKb", 1000, 999, "memory in use  0.10% (avail 0Kb)\n"}),
+    test::CaseName());
 
 TEST(CompilationDone, MeasuresFromCreationWhileTheSymbolsStillCount) {
   test::TestContext t;

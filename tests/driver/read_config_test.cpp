@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include "driver/read_config.h"
 #include "support/test_context.h"
 #include "support/test_support.h"
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConfigCase{"empty_file", "", "", ""},
                     ConfigCase{"long_value_cut_at_255", "module\n" + std::string(300, 'v') + "\nlibrary\nl\n",
                                std::string(255, 'v'), "l"}),
-    [](const testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<ConfigCase>& info) { return test::CaseNameOf(info.param.what); });
 
 struct BadKeyCase {
   const char* what;
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadKeyCase{"trailing_blank", "library \nlib\n", "library "},
                     BadKeyCase{"after_a_good_pair", "module\nsrc\nlibraries\nlib\n", "libraries"},
                     BadKeyCase{"long_key_cut_at_255", std::string(300, 'k') + "\nx\n", std::string(255, 'k')}),
-    [](const testing::TestParamInfo<BadKeyCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<BadKeyCase>& info) { return test::CaseNameOf(info.param.what); });
 
 TEST(ReadConfig, IgnoresAMissingFile) {
   test::ScratchDir dir;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include "driver/target_naming.h"
 #include "parser/statements/statement_state.h"
 
@@ -7,6 +9,7 @@ namespace q7 {
 namespace {
 
 struct NamingCase {
+  const char* name;
   std::string first;
   std::optional<std::string> second;
   std::string source;
@@ -15,7 +18,7 @@ struct NamingCase {
 };
 
 void PrintTo(const NamingCase& c, std::ostream* os) {
-  *os << c.first << (c.second ? " " + *c.second : std::string());
+  *os << c.name << ": " << c.first << (c.second ? " " + *c.second : std::string());
 }
 
 class TargetNaming : public testing::TestWithParam<NamingCase> {};
@@ -30,20 +33,23 @@ TEST_P(TargetNaming, FormsSourceAndTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, TargetNaming,
-    testing::Values(NamingCase{"prog", std::nullopt, "prog.q7", "prog.COM", "prog.LIB"},
-                    NamingCase{"prog.q7", std::nullopt, "prog.q7", "prog.COM", "prog.LIB"},
-                    // Only the first point counts for a lone argument.
-                    NamingCase{"prog.tar.q7", std::nullopt, "prog.tar.q7", "prog.COM", "prog.LIB"},
-                    NamingCase{"prog.txt", "out", "prog.txt", "out.COM", "out.LIB"},
-                    // A typed extension stays as typed, whatever the kind.
-                    NamingCase{"prog", "out.bin", "prog.q7", "out.bin", "out.bin"},
-                    NamingCase{"prog", "out.com", "prog.q7", "out.com", "out.com"},
-                    NamingCase{"prog", "out.", "prog.q7", "out.COM", "out.LIB"},
-                    // A point in a directory is not an extension of the file.
-                    NamingCase{"prog", "..\\out", "prog.q7", "..\\outCOM", "..\\outLIB"},
-                    NamingCase{"prog", "bin\\out.x", "prog.q7", "bin\\out.x", "bin\\out.x"},
-                    // The point of ".." counts: the source is used as is.
-                    NamingCase{"..\\src\\prog", std::nullopt, "..\\src\\prog", ".COM", ".LIB"}));
+    testing::Values(
+        NamingCase{"SourceWithoutExtension", "prog", std::nullopt, "prog.q7", "prog.COM", "prog.LIB"},
+        NamingCase{"SourceWithExtension", "prog.q7", std::nullopt, "prog.q7", "prog.COM", "prog.LIB"},
+        // Only the first point counts for a lone argument.
+        NamingCase{"SourceWithTwoPoints", "prog.tar.q7", std::nullopt, "prog.tar.q7", "prog.COM", "prog.LIB"},
+        NamingCase{"TargetWithoutExtension", "prog.txt", "out", "prog.txt", "out.COM", "out.LIB"},
+        // A typed extension stays as typed, whatever the kind.
+        NamingCase{"TargetWithItsOwnExtension", "prog", "out.bin", "prog.q7", "out.bin", "out.bin"},
+        NamingCase{"TargetExtensionInLowerCase", "prog", "out.com", "prog.q7", "out.com", "out.com"},
+        NamingCase{"TargetEndingInAPoint", "prog", "out.", "prog.q7", "out.COM", "out.LIB"},
+        // A point in a directory is not an extension of the file.
+        NamingCase{"TargetWithAPointOnlyInItsFolder", "prog", "..\\out", "prog.q7", "..\\outCOM", "..\\outLIB"},
+        NamingCase{"TargetInAFolderWithItsOwnExtension", "prog", "bin\\out.x", "prog.q7", "bin\\out.x",
+                   "bin\\out.x"},
+        // The point of ".." counts: the source is used as is.
+        NamingCase{"SourceInTheParentFolder", "..\\src\\prog", std::nullopt, "..\\src\\prog", ".COM", ".LIB"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace q7

@@ -2,8 +2,9 @@
 #   tests/programs/NAME.{q7,asm,com} with NAME.out (and NAME.in, NAME.status):
 #     built (compiled with run, assembled, or taken as is) in a scratch
 #     folder, run with dosrun, output and status compared;
-#   tests/diagnostics/NAME.q7 with NAME.report: run's exact report, exit
-#     status 1, nothing left behind;
+#   tests/diagnostics/NAME.q7 with NAME.report (and the sources it uses in
+#     NAME.files/): run's exact report, exit status 1, nothing left behind
+#     and nothing changed;
 #   one DOSBox session over the whole program corpus (label dosbox).
 find_program(NASM nasm REQUIRED)
 set(harness ${CMAKE_CURRENT_SOURCE_DIR}/harness)
@@ -68,3 +69,4 @@ harness_program_selftest(files_missing "FAIL files_missing: the program wrote no
 harness_diagnostics_selftest(good PASSES)
 harness_diagnostics_selftest(left "FAIL left: the compiler left files behind: left.COM")
 harness_diagnostics_selftest(other "FAIL other: the report differs")
+harness_diagnostics_selftest(changed "FAIL changed: the compiler changed a.Q7")

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/case_name.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,11 +12,12 @@ namespace q7::platform {
 namespace {
 
 struct CandidatesCase {
+  const char* name;
   std::string directories;
   std::vector<std::string> candidates;
 };
 
-void PrintTo(const CandidatesCase& c, std::ostream* os) { *os << '"' << c.directories << '"'; }
+void PrintTo(const CandidatesCase& c, std::ostream* os) { *os << c.name << " \"" << c.directories << '"'; }
 
 class SearchCandidateOrder : public testing::TestWithParam<CandidatesCase> {};
 
@@ -24,13 +27,15 @@ TEST_P(SearchCandidateOrder, NameFirstThenEachDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SearchCandidateOrder,
-    testing::Values(CandidatesCase{"", {"m.q7"}},
+    testing::Values(CandidatesCase{"NoDirectories", "", {"m.q7"}},
                     // A directory ending in a letter, then a bare drive.
-                    CandidatesCase{"src;C:", {"m.q7", "src\\m.q7", "C:m.q7"}},
-                    CandidatesCase{"lib\\;..\\x", {"m.q7", "lib\\m.q7", "..\\x\\m.q7"}},
+                    CandidatesCase{"FolderThenDrive", "src;C:", {"m.q7", "src\\m.q7", "C:m.q7"}},
+                    CandidatesCase{"FolderEndingInBackslashThenParent", "lib\\;..\\x",
+                                   {"m.q7", "lib\\m.q7", "..\\x\\m.q7"}},
                     // An empty entry gives the root directory; a final ";" adds none.
-                    CandidatesCase{";a;", {"m.q7", "\\m.q7", "a\\m.q7"}},
-                    CandidatesCase{"a;;b", {"m.q7", "a\\m.q7", "\\m.q7", "b\\m.q7"}}));
+                    CandidatesCase{"EmptyFirstAndLastEntry", ";a;", {"m.q7", "\\m.q7", "a\\m.q7"}},
+                    CandidatesCase{"EmptyEntryBetweenTwo", "a;;b", {"m.q7", "a\\m.q7", "\\m.q7", "b\\m.q7"}}),
+    test::CaseName());
 
 // Runs a test inside a scratch folder, since the bare name is looked up in
 // the current directory.

@@ -1,6 +1,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -126,13 +130,83 @@ TEST_F(DosLookup, AtomicWriteIntoADeviceWritesThroughAndKeepsIt) {
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"sink.com"}));
 }
 
-TEST_F(DosLookup, RemoveRegularFileOnlyRemovesFiles) {
-  dir_.Write("STALE.COM", "x");
-  fs::create_directories(dir_.path() / "dir.COM");
-  EXPECT_TRUE(RemoveRegularFile(Dos("stale.com")));
-  EXPECT_FALSE(RemoveRegularFile(Dos("stale.com")));
-  EXPECT_FALSE(RemoveRegularFile(Dos("dir.com")));
-  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"dir.COM"}));
+// Writers that stand in for a disk that fails or a signal that arrives
+// while the temporary file is half written.
+bool FailingWriter(int fd, const std::vector<uint8_t>& bytes) {
+  // Half the bytes reach the file, then the disk is full.
+  [[maybe_unused]] ssize_t written = ::write(fd, bytes.data(), bytes.size() / 2);
+  return false;
+}
+template <int Signal>
+bool InterruptedWriter(int fd, const std::vector<uint8_t>& bytes) {
+  if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return false;
+  ::raise(Signal);
+  return WriteAllBytes(fd, bytes);
+}
+
+// Runs f in a child process; its wait status.
+template <class F>
+int StatusOfChild(F&& f) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(f());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+const std::string kEarlier = "earlier program";
+const std::vector<uint8_t> kNewImage(4096, 0x90);
+
+TEST_F(DosLookup, AFailedWriteKeepsTheEarlierTargetAndRemovesItsTemporaryFile) {
+  dir_.Write("PROG.COM", kEarlier);
+  EXPECT_FALSE(WriteFileAtomically(Dos("prog.com"), kNewImage, nullptr, FailingWriter));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"PROG.COM"}));
+  EXPECT_EQ(test::ReadWhole(dir_.path() / "PROG.COM"), kEarlier);
+}
+
+TEST_F(DosLookup, AWriteBeyondTheFileSizeLimitFailsWithoutEndingTheProcess) {
+  dir_.Write("prog.COM", kEarlier);
+  const int status = StatusOfChild([&] {
+    const rlimit limit{1024, 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const bool written = WriteFileAtomically(Dos("prog.COM"), kNewImage);
+    // The limit still holds for later writes: the handler was only borrowed.
+    struct sigaction now {};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    return written || now.sa_handler != SIG_DFL ? 1 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM"}));
+  EXPECT_EQ(test::ReadWhole(dir_.path() / "prog.COM"), kEarlier);
+}
+
+TEST_F(DosLookup, InterruptOrTerminateDuringTheWriteRemovesTheTemporaryFile) {
+  for (auto [signal, writer] : {std::pair{SIGINT, &InterruptedWriter<SIGINT>},
+                                std::pair{SIGTERM, &InterruptedWriter<SIGTERM>}}) {
+    dir_.Write("prog.COM", kEarlier);
+    const int status = StatusOfChild([&] { return WriteFileAtomically(Dos("prog.COM"), kNewImage, nullptr, writer) ? 0 : 1; });
+    // The signal takes its usual course once the file is gone.
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM"})) << "signal " << signal;
+    EXPECT_EQ(test::ReadWhole(dir_.path() / "prog.COM"), kEarlier);
+  }
+}
+
+TEST_F(DosLookup, AnIgnoredSignalDuringTheWriteStillRemovesTheFileAndFailsTheWrite) {
+  dir_.Write("prog.COM", kEarlier);
+  const int status = StatusOfChild([&] {
+    ::signal(SIGTERM, SIG_IGN);
+    const bool written = WriteFileAtomically(Dos("prog.COM"), kNewImage, nullptr, InterruptedWriter<SIGTERM>);
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    return written || now.sa_handler != SIG_IGN ? 1 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM"}));
+  EXPECT_EQ(test::ReadWhole(dir_.path() / "prog.COM"), kEarlier);
 }
 
 TEST_F(DosLookup, SameFileThroughCaseAndLinks) {

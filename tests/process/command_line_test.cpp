@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <map>
 #include <optional>
 
@@ -21,6 +23,7 @@ struct ProcessCase {
   std::vector<std::string> outLacks;  // texts that must not appear in it
   std::set<std::string> left;         // every file and folder after the run
   std::map<std::string, std::string> contents = {};  // file -> exact content after the run
+  std::optional<long> fileSizeLimit = std::nullopt;  // bytes a file may grow to
 };
 
 const std::string kUsage =
@@ -28,6 +31,19 @@ const std::string kUsage =
 const std::string kCannotOpen = "\n**ERROR**can'nt open text\n";
 // A source that no version of the compiler accepts.
 const std::string kNotAProgram = "this is not a program\n";
+const std::string kEarlierTarget("earlier target\r\n\x1A\0\xFF", 19);
+// A module that compiles the source it uses, then fails.
+const std::string kFailsAfterUsingHelper = "MODULE prog\nSUB main RET\nUSE helper;\nSUB more RET\nEND\n";
+const std::string kUsesHelper = "MODULE prog\nSUB main RET\nUSE helper;\nEND\n";
+const std::string kHelperSource = "MODULE helper\nSUB help RET\nEND\n";
+const std::string kConfig = "module\n.\nlibrary\n.\n";
+// 2,048 bytes of code after the start-up sequence.
+const std::string kTwoKilobyteProgram =
+    "MODULE prog\nSUB main INLINE (" + [] {
+      std::string nops = "0x90";
+      for (int i = 1; i < 2048; ++i) nops += ",0x90";
+      return nops;
+    }() + ") RET\nEND\n";
 
 void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
 
@@ -38,7 +54,7 @@ TEST_P(CompilerRun, PrintsReturnsAndLeaves) {
   ScratchDir dir;
   for (const auto& [name, content] : c.given) dir.Write(name, content);
 
-  ProcessResult run = RunCompiler(dir.path(), c.args);
+  ProcessResult run = RunCompiler(dir.path(), c.args, c.fileSizeLimit);
 
   EXPECT_EQ(run.status, c.status) << run.out;
   if (c.out) {
@@ -50,6 +66,7 @@ TEST_P(CompilerRun, PrintsReturnsAndLeaves) {
     EXPECT_EQ(run.out.find("memory in use"), std::string::npos) << run.out;
   }
   EXPECT_EQ(run.err, "");
+  // FilesIn lists every entry: a temporary file left behind shows too.
   EXPECT_EQ(FilesIn(dir.path()), c.left);
   for (const auto& [name, content] : c.contents) EXPECT_EQ(ReadWhole(dir.path() / name), content) << name;
 }
@@ -69,29 +86,50 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     std::nullopt,
                     {"can'nt open text"},
-                    {"Src", "Src/prog.q7"}},
-        ProcessCase{"stale_target_removed_after_a_failed_compile",
-                    {{"prog.q7", kNotAProgram}, {"prog.COM", "stale"}}, {"prog"}, 1, std::nullopt, {},
-                    {"prog.q7"}},
-        // The main source is a module: its target goes, whatever kind the
-        // used source that failed was, and a file of the other kind stays.
-        ProcessCase{"failure_inside_a_used_library_source_removes_the_module_target",
+                    {"Src", "Src/prog.COM", "Src/prog.q7"},
+                    {{"Src/prog.COM", "stale"}}},
+        // A failed run changes no file: an earlier target stays byte for byte,
+        // whichever name the target has.
+        ProcessCase{"earlier_target_kept_after_a_failed_compile",
+                    {{"prog.q7", kNotAProgram}, {"prog.COM", kEarlierTarget}}, {"prog"}, 1, std::nullopt, {},
+                    {"prog.COM", "prog.q7"}, {{"prog.COM", kEarlierTarget}}},
+        // Whatever kind the used source that failed was, both kinds stay.
+        ProcessCase{"failure_inside_a_used_library_source_keeps_both_targets",
                     {{"prog.q7", "MODULE m\nUSE tools;\nEND\n"},
                      {"tools.q7", "LIBRARY tools\nSUB f* ) RET\nEND\n"},
-                     {"prog.COM", "stale"},
+                     {"prog.COM", kEarlierTarget},
                      {"prog.LIB", "other"}},
                     {"prog"},
                     1,
                     std::nullopt,
                     {},
-                    {"prog.LIB", "prog.q7", "tools.q7"},
-                    {{"prog.LIB", "other"}}},
-        ProcessCase{"stale_target_of_another_case_removed",
-                    {{"prog.q7", kNotAProgram}, {"PROG.COM", "stale"}}, {"prog"}, 1, std::nullopt, {},
-                    {"prog.q7"}},
-        ProcessCase{"stale_typed_target_removed_and_third_argument_ignored",
-                    {{"out.bin", "stale"}, {"extra", "kept"}}, {"prog", "out.bin", "extra"}, 1, kCannotOpen,
-                    {}, {"extra"}},
+                    {"prog.COM", "prog.LIB", "prog.q7", "tools.q7"},
+                    {{"prog.COM", kEarlierTarget}, {"prog.LIB", "other"}}},
+        ProcessCase{"earlier_target_of_another_case_kept",
+                    {{"prog.q7", kNotAProgram}, {"PROG.COM", kEarlierTarget}}, {"prog"}, 1, std::nullopt, {},
+                    {"PROG.COM", "prog.q7"}, {{"PROG.COM", kEarlierTarget}}},
+        ProcessCase{"missing_source_keeps_the_target_without_a_source", {{"NOSUCH.COM", kEarlierTarget}},
+                    {"nosuch"}, 1, kCannotOpen, {}, {"NOSUCH.COM"}, {{"NOSUCH.COM", kEarlierTarget}}},
+        ProcessCase{"missing_source_keeps_a_typed_target_and_third_argument_ignored",
+                    {{"data.txt", kEarlierTarget}, {"extra", "kept"}}, {"nosuch.q7", "data.txt", "extra"}, 1,
+                    kCannotOpen, {}, {"data.txt", "extra"}, {{"data.txt", kEarlierTarget}, {"extra", "kept"}}},
+        ProcessCase{"failed_compile_keeps_a_used_source_named_as_target",
+                    {{"prog.q7", kFailsAfterUsingHelper}, {"helper.q7", kHelperSource}}, {"prog", "helper.q7"}, 1,
+                    std::nullopt, {"can'nt open text"}, {"helper.q7", "prog.q7"},
+                    {{"helper.q7", kHelperSource}}},
+        // Nor does a successful one replace a source it used.
+        ProcessCase{"used_source_named_as_target_is_refused",
+                    {{"prog.q7", kUsesHelper}, {"helper.q7", kHelperSource}}, {"prog", "helper.q7"}, 1,
+                    "\n**ERROR**cannot overwrite source helper.q7\n", {}, {"helper.q7", "prog.q7"},
+                    {{"helper.q7", kHelperSource}}},
+        ProcessCase{"failed_compile_keeps_the_config_file_named_as_target",
+                    {{"prog.q7", kNotAProgram}, {"q7x86.cfg", kConfig}}, {"prog", "q7x86.cfg"}, 1, std::nullopt,
+                    {"invalid cfg parameter"}, {"prog.q7", "q7x86.cfg"}, {{"q7x86.cfg", kConfig}}},
+        // A full disk: the image does not fit under the file size limit.
+        ProcessCase{"write_beyond_the_file_size_limit_keeps_the_earlier_target",
+                    {{"prog.q7", kTwoKilobyteProgram}, {"prog.COM", kEarlierTarget}}, {"prog"}, 1,
+                    "\n**ERROR**cannot write target prog.COM\n", {}, {"prog.COM", "prog.q7"},
+                    {{"prog.COM", kEarlierTarget}}, 1024},
         ProcessCase{"source_named_like_its_target_is_kept",
                     {{"prog.COM", kNotAProgram}}, {"prog.COM"}, 1, std::nullopt, {},
                     {"prog.COM"}, {{"prog.COM", kNotAProgram}}},
@@ -112,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     {"invalid cfg parameter", "can'nt open text"},
                     {"prog.q7", "q7x86.cfg"}}),
-    [](const testing::TestParamInfo<ProcessCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace q7::test

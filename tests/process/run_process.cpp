@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,12 +39,13 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
-ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  return RunProgram(Q7_RUN_PROGRAM, folder, args);
+ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                          std::optional<long> fileSizeLimit) {
+  return RunProgram(Q7_RUN_PROGRAM, folder, args, fileSizeLimit);
 }
 
 ProcessResult RunProgram(const std::string& program, const std::filesystem::path& folder,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args, std::optional<long> fileSizeLimit) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
@@ -60,6 +62,10 @@ ProcessResult RunProgram(const std::string& program, const std::filesystem::path
     if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
         ::dup2(errPipe[1], STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
       ::_exit(127);
+    if (fileSizeLimit) {
+      const rlimit limit{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], devNull}) ::close(fd);
     ::execv(argv[0], argv.data());
     ::_exit(127);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@ struct ProcessResult {
 };
 
 // Runs the built compiler with the arguments in the folder, with standard
-// input not a terminal (it reads from /dev/null).
-ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args);
+// input not a terminal (it reads from /dev/null). A file size limit in bytes
+// (RLIMIT_FSIZE, as ulimit -f sets it) stands in for a full disk.
+ProcessResult RunCompiler(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                          std::optional<long> fileSizeLimit = std::nullopt);
 // The same for any program, named by its path.
 ProcessResult RunProgram(const std::string& program, const std::filesystem::path& folder,
-                         const std::vector<std::string>& args);
+                         const std::vector<std::string>& args, std::optional<long> fileSizeLimit = std::nullopt);
 
 }  // namespace q7::test

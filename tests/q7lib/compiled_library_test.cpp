@@ -3,6 +3,7 @@
 
 #include "q7lib/library_image.h"
 #include "q7lib/scratch_folder.h"
+#include "support/case_name.h"
 
 namespace q7lib {
 namespace {
@@ -115,13 +116,13 @@ TEST_F(CompiledLibrary, CheckPassesTheCompiledFileAndFailsACutOne) {
 }
 
 struct UsageCase {
-  const char* title;
+  const char* name;
   std::vector<std::string> args;
   int status;
   const char* shown;  // a text the run must show on stdout or stderr
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.title; }
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLine : public testing::TestWithParam<UsageCase> {};
 
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"check and disassemble at once", {"-c", "-d", "x.LIB"}, 2, "excludes"},
                     UsageCase{"a name without disassemble", {"x.LIB", "add"}, 2, "requires --disassemble"},
                     UsageCase{"linked without disassemble", {"--linked", "x.LIB"}, 2, "requires --disassemble"},
-                    UsageCase{"missing file", {"none.LIB"}, 1, "q7lib: cannot read none.LIB"}));
+                    UsageCase{"missing file", {"none.LIB"}, 1, "q7lib: cannot read none.LIB"}),
+    q7::test::CaseName());
 
 TEST_F(CompiledLibrary, CheckPassesCallsAndStringsAndFindsTheOldLayout) {
   Compile("calls", kCallsSource);

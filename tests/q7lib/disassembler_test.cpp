@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include "q7lib/library_image.h"
 #include "q7lib/link_frame.h"
 
@@ -41,10 +43,13 @@ TEST(Disassembler, ShowsBytesThatDoNotDecodeOneAtATimeAndGoesOn) {
 TEST(Disassembler, EmptyCodeGivesNoLine) { EXPECT_TRUE(Disassembler().Decode({}, 0x0100).empty()); }
 
 struct FrameCase {
+  const char* name;
   uint8_t paramBytes;
   const char* entry;
   const char* exit;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkFrameBytes : public testing::TestWithParam<FrameCase> {};
 
@@ -56,12 +61,16 @@ TEST_P(LinkFrameBytes, AreTheDynamicSubroutineFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByParameterBytes, LinkFrameBytes,
-                         testing::Values(FrameCase{0, "8F 46 FE 83 ED 02", "83 C5 02 FF 66 FE"},
-                                         FrameCase{4, "8F 46 FE 83 ED 06", "83 C5 06 FF 66 FE"},
-                                         FrameCase{125, "8F 46 FE 83 ED 7F", "83 C5 7F FF 66 FE"},
+                         testing::Values(FrameCase{"NoParameters", 0, "8F 46 FE 83 ED 02", "83 C5 02 FF 66 FE"},
+                                         FrameCase{"FourBytes", 4, "8F 46 FE 83 ED 06", "83 C5 06 FF 66 FE"},
+                                         FrameCase{"LargestByteImmediate", 125, "8F 46 FE 83 ED 7F",
+                                                   "83 C5 7F FF 66 FE"},
                                          // From 128 on the byte immediate would be negative: word forms.
-                                         FrameCase{126, "8F 46 FE 81 ED 80 00", "81 ED 80 FF FF 66 FE"},
-                                         FrameCase{255, "8F 46 FE 81 ED 01 01", "81 ED FF FE FF 66 FE"}));
+                                         FrameCase{"SmallestWordImmediate", 126, "8F 46 FE 81 ED 80 00",
+                                                   "81 ED 80 FF FF 66 FE"},
+                                         FrameCase{"LargestFrame", 255, "8F 46 FE 81 ED 01 01",
+                                                   "81 ED FF FE FF 66 FE"}),
+                         q7::test::CaseName());
 
 TEST(HowLinked, TellsWhenACallCopiesTheCodeInPlace) {
   EXPECT_EQ(HowLinked(FrameFor(0), 6, 0),

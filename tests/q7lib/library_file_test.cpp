@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <ostream>
 
 #include "q7lib/library_image.h"
@@ -48,13 +50,13 @@ TEST(ParseLibrary, TwoRoutinesAreListedInFileOrderWithTheirCodeRanges) {
 }
 
 struct ImageCase {
-  const char* title;
+  const char* name;
   std::vector<uint8_t> image;
   std::vector<std::string> names;  // the routines read, in file order
   std::vector<Problem> problems;
 };
 
-void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.title; }
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseImage : public testing::TestWithParam<ImageCase> {};
 
@@ -170,8 +172,8 @@ std::vector<ImageCase> Malformed() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(WellFormed, ParseImage, testing::ValuesIn(WellFormed()));
-INSTANTIATE_TEST_SUITE_P(Malformed, ParseImage, testing::ValuesIn(Malformed()));
+INSTANTIATE_TEST_SUITE_P(WellFormed, ParseImage, testing::ValuesIn(WellFormed()), q7::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Malformed, ParseImage, testing::ValuesIn(Malformed()), q7::test::CaseName());
 
 TEST(ParseLibrary, ProblemsComeInFileOrderWhateverTheWalkMetFirst) {
   // The walk starts at the last record; its marker problem lies behind the

@@ -43,8 +43,9 @@ CompileResult CompileText(const std::string& source, const std::string& name,
   {
     WorkingDirectory here(dir.path());
     try {
-      CompiledImage compiled = CompileProgram(*t, name, result.targetKind);
+      CompiledImage compiled = CompileProgram(*t, name);
       result.image = std::move(compiled.Bytes);
+      result.targetKind = compiled.Kind;
     } catch (const CompileError& e) {
       result.error = e;
     }

@@ -12,7 +12,6 @@
 #include "driver/compilation.h"
 #include "parser/context.h"
 #include "driver/read_config.h"
-#include "driver/target_file.h"
 #include "platform/files.h"
 #include "driver/q7c/command_line.h"
 #include "driver/q7c/library_hazards.h"
@@ -113,17 +112,14 @@ int Compile(const q7c::Request& request) {
     if (request.ListingFile) listing = std::make_unique<q7c::ListingRecorder>(ctx);
     q7::Compilation compilation(ctx, q7::ScreenClear::Never);
     const q7::FileNames names = NamesFor(request);
-    compilation.Run(names);
+    const q7::CompiledImage image = compilation.Compile(names);
     hazards.WarnOfLinkedHazards(ctx);
-    try {
-      RefuseSharedOutputs(request, names.Target(ctx.stmt.Target));
-      if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), names.Source);
-      if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), names.Source);
-    } catch (...) {
-      // A failed run leaves no target that make would take for up to date.
-      q7::DiscardTarget(names.Target(ctx.stmt.Target), names.Source);
-      throw;
-    }
+    RefuseSharedOutputs(request, names.Target(ctx.stmt.Target));
+    // The listing and the map first: a run that fails for them changes no
+    // file, and leaves no new target that make would take for up to date.
+    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), names.Source);
+    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), names.Source);
+    compilation.WriteTarget(names, image);
   } catch (const q7::ConfigError& e) {
     std::cerr << "q7c: error: " << e.what() << " \"" << e.Key() << "\"\n";
     return 1;

@@ -36,7 +36,7 @@ class ParseRun {
       if (punctuation && IsSingle(text, '@')) {
         addressFlag = true;
       } else if (punctuation && IsSingle(text, '(')) {
-        parser_.ParenMarks.push_back(static_cast<uint16_t>(parser_.Entries.size()));
+        parser_.ParenMarks.push_back(parser_.Entries.size());
       } else if (punctuation && IsSingle(text, ')')) {
         if (parser_.ParenMarks.empty()) Fatal(ctx_.Report, ") without (");
         ReduceToBase();

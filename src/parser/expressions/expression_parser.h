@@ -22,7 +22,7 @@ struct ExprEntry {
 // The operator-precedence parser's two stacks.
 struct ExprParser {
   std::vector<ExprEntry> Entries;
-  std::vector<uint16_t> ParenMarks;  // saved entry depths
+  std::vector<std::size_t> ParenMarks;  // saved entry depths
 };
 
 // Compiles one expression statement; the current token is its first token.

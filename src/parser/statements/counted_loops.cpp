@@ -86,7 +86,7 @@ void HandleFor(Context& ctx) {
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();
   TopBlock(ctx)->StartAddr = code.EmitCallPlaceholder();  // a call over the table pushes its address
-  uint16_t position = 0;
+  std::size_t position = 0;
   NextToken(ctx.Scan);
   do {
     PushLevel(ctx);
@@ -132,7 +132,7 @@ void HandleNext(Context& ctx) {
   BlockFrame* top = TopBlock(ctx);
   if (!top || top->Kind != kwFor) StatementError(ctx, "next without for", TopKind(ctx));
   CodeBuffer& code = *ctx.Code;
-  uint16_t position;
+  std::size_t position;
   do {
     const CounterLevel& level = NewestLevel(ctx);
     position = level.Position;

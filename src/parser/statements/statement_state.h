@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,12 +10,15 @@
 
 namespace q7 {
 
+// A frame is the parameters and the 2-byte return address, in 16 bits.
+inline constexpr uint32_t kMaxParamBytes = 0xFFFF - 2;
+
 // One counter of an open for loop.
 struct CounterLevel {
   uint16_t Location = 0;
   bool IsParameter = false;
   uint16_t Label = 0;
-  uint16_t Position = 0;
+  std::size_t Position = 0;  // 1 for the first counter of its for
 };
 
 enum class EntryHookKind : uint8_t { Nothing, VectorJump };
@@ -28,7 +32,7 @@ struct StatementState {
   Symbol* CurrentSub = nullptr;
   uint16_t ExportChain = 0;
   EntryHookKind EntryHook = EntryHookKind::Nothing;
-  uint16_t ParamBytes = 0;
+  uint16_t ParamBytes = 0;  // at most kMaxParamBytes
   uint16_t StaticBase = 0;
   bool StaticFrames = false;  // the frame model of the current subroutine
   std::vector<CounterLevel> CounterLevels;  // of the open for loops, innermost last

@@ -31,6 +31,9 @@ void RecordDefaultAddress(const Symbol& param, uint16_t immediateAt) {
 }
 
 void EmitNameRecord(Context& ctx, const Symbol& sub) {
+  // A library's loader builds the routine's frame from this byte alone.
+  if (ctx.stmt.Target == TargetKind::Library && ctx.stmt.ParamBytes > 0xFF)
+    Fatal(ctx.Report, "library routine parameters take more than 255 bytes");
   CodeBuffer& code = *ctx.Code;
   uint16_t link = code.Here();
   code.EmitWord(ctx.stmt.ExportChain);

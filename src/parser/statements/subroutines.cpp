@@ -70,6 +70,8 @@ void ReadParameterList(Context& ctx) {
     Symbol* param = ctx.Locals->Add(ctx.Scan.token.Text, SymbolKind::Parameter, ctx.stmt.ParamBytes, kPublic);
     uint16_t size = ReadSizeSuffix(ctx);
     if (size == 0) size = 2;
+    // The frame holds the parameters and the return address in 16 bits.
+    if (ctx.stmt.ParamBytes + size > kMaxParamBytes) Fatal(ctx.Report, "parameters take more than 65533 bytes");
     param->ParamSize = size;
     ctx.stmt.ParamBytes = static_cast<uint16_t>(ctx.stmt.ParamBytes + size);
     NextToken(ctx.Scan);

@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "8F 46 FE 83 ED 06 89 46 02 58 89 46 00 58 83 ED FA FF 66 FE"},
         FrameCase{"FrameOf126Bytes", "SUB main VAR a[126];\nRET", 0x110,
                   "8F 46 FE 81 ED 80 00 81 ED 80 FF FF 66 FE"},
+        // The largest frame, 65,535 bytes: sub bp, -1 and sub bp, 1 move BP
+        // by it modulo 64 KiB; one byte more is refused.
+        FrameCase{"LargestFrame", "SUB main VAR a[65533];\nRET", 0x110, "8F 46 FE 83 ED FF 83 ED 01 FF 66 FE"},
         // Displacements above 127 take the word forms.
         FrameCase{"FarParameters", "SUB main VAR a[200], x <7>, y*;\nRET", 0x110,
                   "8F 46 FE 81 ED CE 00 89 86 CA 00 58 C7 86 C8 00 07 00 81 ED 32 FF FF 66 FE"},
