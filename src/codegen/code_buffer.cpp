@@ -16,6 +16,9 @@ CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& 
     : options_(options), heap_(heap), report_(report), current_(base), base_(base), limit_(limit),
       held_(heap, limit >= base ? static_cast<std::size_t>(limit - base) : 0) {
   if (limit < base) throw std::invalid_argument("code buffer limit below its base");
+  // Left uncleared, so a small compile never pays for clearing the whole
+  // segment: only bytes below Here are ever read, and each was stored first.
+  bytes_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(limit - base));
 }
 
 std::unique_ptr<CodeBuffer> CodeBuffer::InlineScratch() const {
@@ -27,14 +30,7 @@ void CodeBuffer::Store(uint8_t b) {
   // store would wait for that store.
   const uint16_t at = current_;
   if (at == limit_) Fatal(report_, "code is too big");
-  // The bytes grow with the code, so a small compile never clears the whole
-  // segment; an index below the end is a byte a peephole took back.
-  const std::size_t index = at - base_;
-  if (index == bytes_.size()) {
-    bytes_.push_back(b);
-  } else {
-    bytes_[index] = b;
-  }
+  bytes_[at - base_] = b;
   if (storeObserver_) storeObserver_(at);
   current_ = static_cast<uint16_t>(at + 1);
 }
@@ -154,7 +150,7 @@ uint16_t CodeBuffer::MarkLabel() {
 }
 
 std::vector<uint8_t> CodeBuffer::Image() const {
-  return std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + (current_ - base_));
+  return std::vector<uint8_t>(bytes_.get(), bytes_.get() + (current_ - base_));
 }
 
 }  // namespace q7

@@ -145,7 +145,7 @@ class CodeBuffer {
   bool copiesPerRange_ = false;
   uint16_t base_;
   uint16_t limit_;
-  std::vector<uint8_t> bytes_;  // Base up to the furthest byte stored
+  std::unique_ptr<uint8_t[]> bytes_;  // Base up to Limit
   HeldBytes held_;              // counts the whole segment all the same
 };
 
