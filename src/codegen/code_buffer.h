@@ -68,13 +68,16 @@ class CodeBuffer {
   uint16_t Limit() const { return limit_; }
 
   // Inline: every byte of the image passes through here.
-  void EmitByte(uint8_t b) {
+  [[gnu::always_inline]] void EmitByte(uint8_t b) {
     Store(b);
     peepState_ = kNothingRemembered;
   }
   void EmitWord(uint16_t w);  // low byte first
-  // Hex digit pairs such as seq::PopReturnAddress; one byte per pair.
-  // Inline, so a named sequence's check folds away where it is emitted.
+  // A named sequence such as seq::PopReturnAddress, its bytes ready made.
+  [[gnu::always_inline]] void EmitHex(const seq::HexSequence& sequence) {
+    for (std::size_t i = 0; i < sequence.Size(); ++i) EmitByte(sequence.Bytes()[i]);
+  }
+  // Hex digit pairs; one byte per pair.
   void EmitHex(std::string_view hexDigits) {
     // The texts are the emitter's own constants; a malformed one is a bug here.
     if (!seq::IsHexSequence(hexDigits)) MalformedHex();
@@ -146,7 +149,7 @@ class CodeBuffer {
  private:
   enum PeepStates : uint8_t { kNothingRemembered = 0, kPopRemembered = 1, kPushRemembered = 2 };
 
-  void Store(uint8_t b) {
+  [[gnu::always_inline]] void Store(uint8_t b) {
     // Read once: the byte stored could alias it, and reading it back after
     // the store would wait for that store.
     const uint16_t at = current_;

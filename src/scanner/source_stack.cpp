@@ -110,23 +110,14 @@ void CloseSource(Scanner& scan) {
   if (!scan.Sources.Pop()) FatalWithoutPosition("file not open");
 }
 
-char NextChar(Scanner& scan) {
+char NextCharAtEdge(Scanner& scan) {
   SourceFile& src = *scan.Sources.Top();
   const bool atEnd = src.AtEnd();
   if (src.readFailed) Fatal(scan.Report, "can'nt open text");
   if (atEnd && scan.InsideSubroutine) Fatal(scan.Report, "unexpected end of file");
-  char result = src.LookAhead;
-  if (atEnd) {
-    src.LookAhead = EndOfInput;
-    src.Finish();
-  } else {
-    src.LookAhead = static_cast<char>(src.text[src.readPos++]);
-  }
-  if (src.LookAhead == '\n') {
-    src.Line = static_cast<uint16_t>(src.Line + 1);
-    src.Column = 0;
-  }
-  src.Column = static_cast<uint16_t>(src.Column + 1);
+  if (!atEnd) return src.ShiftLookAhead(static_cast<char>(src.text[src.readPos++]));
+  const char result = src.ShiftLookAhead(EndOfInput);
+  src.Finish();
   return result;
 }
 
