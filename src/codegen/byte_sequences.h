@@ -3,37 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-// Fixed instruction sequences of the generated code, written as the hex text
+// Fixed instruction sequences of the generated code, written as hex text
 // that CodeBuffer::EmitHex takes, and the single opcodes that the emitter
 // itself chooses between.
 namespace q7::seq {
-
-inline constexpr std::string_view PopReturnAddress = "8F46FE";       // pop word [bp-2]
-inline constexpr std::string_view JumpThroughReturnSlot = "FF66FE";  // jmp word [bp-2]
-inline constexpr std::string_view SubBpImm8 = "83ED";                // sub bp, imm8 (imm follows)
-inline constexpr std::string_view AddBpImm8 = "83C5";                // add bp, imm8 (imm follows)
-inline constexpr std::string_view SubBpImm16 = "81ED";               // sub bp, imm16 (imm follows)
-inline constexpr std::string_view TestAL = "0AC0";                   // or al, al
-inline constexpr std::string_view CallPlaceholder = "E80000";        // call rel16, displacement patched later
-inline constexpr std::string_view JumpPlaceholder = "E90000";        // jmp rel16, displacement patched later
-inline constexpr std::string_view TerminateProgram = "B8004CCD21";   // mov ax, 4C00h; int 21h
-inline constexpr std::string_view ZeroAX = "33C0";                   // xor ax, ax
-inline constexpr std::string_view MovAXBP = "8BC5";                  // mov ax, bp
-inline constexpr std::string_view MovSIAX = "8BF0";                  // mov si, ax
-inline constexpr std::string_view LoadAXBpDisp8 = "8B46";            // mov ax, [bp+d8] (d8 follows)
-inline constexpr std::string_view LoadAXBpDisp16 = "8B86";           // mov ax, [bp+d16] (d16 follows)
-inline constexpr std::string_view StoreAXBpDisp8 = "8946";           // mov [bp+d8], ax (d8 follows)
-inline constexpr std::string_view StoreAXBpDisp16 = "8986";          // mov [bp+d16], ax (d16 follows)
-inline constexpr std::string_view StoreWordBpDisp8 = "C746";         // mov word [bp+d8], imm16
-inline constexpr std::string_view StoreWordBpDisp16 = "C786";        // mov word [bp+d16], imm16
-inline constexpr std::string_view StoreByteBpDisp8 = "C646";         // mov byte [bp+d8], imm8
-inline constexpr std::string_view StoreByteBpDisp16 = "C686";        // mov byte [bp+d16], imm8
-inline constexpr std::string_view StoreWordAt = "C706";              // mov word [addr], imm16 (addr follows)
-inline constexpr std::string_view StoreByteAt = "C606";              // mov byte [addr], imm8 (addr follows)
-inline constexpr std::string_view PopWordAt = "8F06";                // pop word [addr] (addr follows)
-inline constexpr std::string_view JumpThroughWordAt = "FF26";        // jmp word [addr] (addr follows)
-inline constexpr std::string_view CompareSIImm16 = "81FE";           // cmp si, imm16 (imm follows)
-inline constexpr std::string_view LoadOwnAddress = "E8000058";       // call $+3; pop ax: AX = address of the pop
 
 // The value of one hex digit of a sequence.
 constexpr uint8_t HexDigitValue(char c) {
@@ -57,16 +30,54 @@ constexpr bool IsHexSequence(std::string_view text) {
   return true;
 }
 
-static_assert(IsHexSequence(PopReturnAddress) && IsHexSequence(JumpThroughReturnSlot) &&
-              IsHexSequence(SubBpImm8) && IsHexSequence(AddBpImm8) && IsHexSequence(SubBpImm16) &&
-              IsHexSequence(TestAL) && IsHexSequence(CallPlaceholder) && IsHexSequence(JumpPlaceholder) &&
-              IsHexSequence(TerminateProgram) && IsHexSequence(ZeroAX) &&
-              IsHexSequence(MovAXBP) && IsHexSequence(MovSIAX) && IsHexSequence(LoadAXBpDisp8) &&
-              IsHexSequence(LoadAXBpDisp16) && IsHexSequence(StoreAXBpDisp8) && IsHexSequence(StoreAXBpDisp16) &&
-              IsHexSequence(StoreWordBpDisp8) && IsHexSequence(StoreWordBpDisp16) &&
-              IsHexSequence(StoreByteBpDisp8) && IsHexSequence(StoreByteBpDisp16) && IsHexSequence(StoreWordAt) &&
-              IsHexSequence(StoreByteAt) && IsHexSequence(PopWordAt) && IsHexSequence(JumpThroughWordAt) &&
-              IsHexSequence(CompareSIImm16) && IsHexSequence(LoadOwnAddress));
+// A named sequence: its text is checked and turned into bytes when the
+// compiler itself is built, so emitting it costs no parsing.
+class HexSequence {
+ public:
+  static constexpr std::size_t kMaxBytes = 8;
+
+  // A malformed text is not a constant expression: the build fails.
+  consteval HexSequence(std::string_view text) : text_(text) {
+    if (!IsHexSequence(text) || text.size() / 2 > kMaxBytes) throw "malformed hex sequence";
+    for (std::size_t i = 0; i < text.size(); i += 2) bytes_[i / 2] = HexPairValue(text, i);
+  }
+  // The text, as tests and the frame builders take it.
+  constexpr operator std::string_view() const { return text_; }
+  constexpr const uint8_t* Bytes() const { return bytes_; }
+  constexpr std::size_t Size() const { return text_.size() / 2; }
+
+ private:
+  std::string_view text_;
+  uint8_t bytes_[kMaxBytes] = {};
+};
+
+inline constexpr HexSequence PopReturnAddress{"8F46FE"};       // pop word [bp-2]
+inline constexpr HexSequence JumpThroughReturnSlot{"FF66FE"};  // jmp word [bp-2]
+inline constexpr HexSequence SubBpImm8{"83ED"};                // sub bp, imm8 (imm follows)
+inline constexpr HexSequence AddBpImm8{"83C5"};                // add bp, imm8 (imm follows)
+inline constexpr HexSequence SubBpImm16{"81ED"};               // sub bp, imm16 (imm follows)
+inline constexpr HexSequence TestAL{"0AC0"};                   // or al, al
+inline constexpr HexSequence CallPlaceholder{"E80000"};        // call rel16, displacement patched later
+inline constexpr HexSequence JumpPlaceholder{"E90000"};        // jmp rel16, displacement patched later
+inline constexpr HexSequence TerminateProgram{"B8004CCD21"};   // mov ax, 4C00h; int 21h
+inline constexpr HexSequence ZeroAX{"33C0"};                   // xor ax, ax
+inline constexpr HexSequence MovAXBP{"8BC5"};                  // mov ax, bp
+inline constexpr HexSequence MovSIAX{"8BF0"};                  // mov si, ax
+inline constexpr HexSequence LoadAXBpDisp8{"8B46"};            // mov ax, [bp+d8] (d8 follows)
+inline constexpr HexSequence LoadAXBpDisp16{"8B86"};           // mov ax, [bp+d16] (d16 follows)
+inline constexpr HexSequence StoreAXBpDisp8{"8946"};           // mov [bp+d8], ax (d8 follows)
+inline constexpr HexSequence StoreAXBpDisp16{"8986"};          // mov [bp+d16], ax (d16 follows)
+inline constexpr HexSequence StoreWordBpDisp8{"C746"};         // mov word [bp+d8], imm16
+inline constexpr HexSequence StoreWordBpDisp16{"C786"};        // mov word [bp+d16], imm16
+inline constexpr HexSequence StoreByteBpDisp8{"C646"};         // mov byte [bp+d8], imm8
+inline constexpr HexSequence StoreByteBpDisp16{"C686"};        // mov byte [bp+d16], imm8
+inline constexpr HexSequence StoreWordAt{"C706"};              // mov word [addr], imm16 (addr follows)
+inline constexpr HexSequence StoreByteAt{"C606"};              // mov byte [addr], imm8 (addr follows)
+inline constexpr HexSequence PopWordAt{"8F06"};                // pop word [addr] (addr follows)
+inline constexpr HexSequence JumpThroughWordAt{"FF26"};        // jmp word [addr] (addr follows)
+inline constexpr HexSequence CompareSIImm16{"81FE"};           // cmp si, imm16 (imm follows)
+inline constexpr HexSequence LoadOwnAddress{"E8000058"};       // call $+3; pop ax: AX = address of the pop
+
 
 }  // namespace q7::seq
 

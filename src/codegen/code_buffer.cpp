@@ -25,32 +25,13 @@ std::unique_ptr<CodeBuffer> CodeBuffer::InlineScratch() const {
   return std::make_unique<CodeBuffer>(options_, heap_, report_, 0, kInlineScratchLimit);
 }
 
-void CodeBuffer::Store(uint8_t b) {
-  // Read once: the byte stored could alias it, and reading it back after the
-  // store would wait for that store.
-  const uint16_t at = current_;
-  if (at == limit_) Fatal(report_, "code is too big");
-  bytes_[at - base_] = b;
-  if (storeObserver_) storeObserver_(at);
-  current_ = static_cast<uint16_t>(at + 1);
-}
+void CodeBuffer::TooBig() const { Fatal(report_, "code is too big"); }
 
-void CodeBuffer::EmitByte(uint8_t b) {
-  Store(b);
-  peepState_ = kNothingRemembered;
-}
+void CodeBuffer::MalformedHex() { throw std::invalid_argument("malformed hex sequence"); }
 
 void CodeBuffer::EmitWord(uint16_t w) {
   EmitByte(static_cast<uint8_t>(w & 0xFF));
   EmitByte(static_cast<uint8_t>(w >> 8));
-}
-
-void CodeBuffer::EmitHex(std::string_view hexDigits) {
-  // The texts are the emitter's own constants; a malformed one is a bug here.
-  if (!seq::IsHexSequence(hexDigits)) throw std::invalid_argument("malformed hex sequence");
-  for (std::size_t i = 0; i < hexDigits.size(); i += 2) {
-    EmitByte(seq::HexPairValue(hexDigits, i));
-  }
 }
 
 void CodeBuffer::EmitZString(std::string_view s) {

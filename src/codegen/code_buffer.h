@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +44,15 @@ enum Condition : uint8_t {
 };
 inline constexpr uint8_t kConditionCount = 7;
 
+// Told the address of every byte a code buffer stores.
+class StoreObserver {
+ public:
+  virtual void ByteStored(uint16_t address) = 0;
+
+ protected:
+  ~StoreObserver() = default;
+};
+
 // Machine code addressed by its run-time addresses. Handlers append, jump,
 // patch and link through these operations only; they never index the bytes.
 class CodeBuffer {
@@ -59,10 +67,22 @@ class CodeBuffer {
   uint16_t Base() const { return base_; }
   uint16_t Limit() const { return limit_; }
 
-  void EmitByte(uint8_t b);
+  // Inline: every byte of the image passes through here.
+  [[gnu::always_inline]] void EmitByte(uint8_t b) {
+    Store(b);
+    peepState_ = kNothingRemembered;
+  }
   void EmitWord(uint16_t w);  // low byte first
-  // Hex digit pairs such as seq::PopReturnAddress; one byte per pair.
-  void EmitHex(std::string_view hexDigits);
+  // A named sequence such as seq::PopReturnAddress, its bytes ready made.
+  [[gnu::always_inline]] void EmitHex(const seq::HexSequence& sequence) {
+    for (std::size_t i = 0; i < sequence.Size(); ++i) EmitByte(sequence.Bytes()[i]);
+  }
+  // Hex digit pairs; one byte per pair.
+  void EmitHex(std::string_view hexDigits) {
+    // The texts are the emitter's own constants; a malformed one is a bug here.
+    if (!seq::IsHexSequence(hexDigits)) MalformedHex();
+    for (std::size_t i = 0; i < hexDigits.size(); i += 2) EmitByte(seq::HexPairValue(hexDigits, i));
+  }
   // The characters, then a 0 byte.
   void EmitZString(std::string_view s);
   void EmitFill(uint8_t b, uint16_t count);
@@ -122,13 +142,24 @@ class CodeBuffer {
   const std::vector<RoutineCopy>& RoutineCopies() const { return copies_; }
 
   // Told the address of every byte stored, for a listing of the source
-  // lines with their bytes; nothing is told when none is set.
-  void SetStoreObserver(std::function<void(uint16_t address)> observer) { storeObserver_ = std::move(observer); }
+  // lines with their bytes; nothing is told when none is set. The observer
+  // outlives the buffer or is unset first.
+  void SetStoreObserver(StoreObserver* observer) { storeObserver_ = observer; }
 
  private:
   enum PeepStates : uint8_t { kNothingRemembered = 0, kPopRemembered = 1, kPushRemembered = 2 };
 
-  void Store(uint8_t b);
+  [[gnu::always_inline]] void Store(uint8_t b) {
+    // Read once: the byte stored could alias it, and reading it back after
+    // the store would wait for that store.
+    const uint16_t at = current_;
+    if (at == limit_) TooBig();
+    bytes_[at - base_] = b;
+    if (storeObserver_) storeObserver_->ByteStored(at);
+    current_ = static_cast<uint16_t>(at + 1);
+  }
+  [[noreturn]] void TooBig() const;
+  [[noreturn]] static void MalformedHex();
   std::size_t IndexOf(uint16_t address) const;
   void PlaceRoutineCopy(Symbol& routine, uint16_t size);
 
@@ -140,7 +171,7 @@ class CodeBuffer {
   uint16_t current_;
   std::vector<LibraryCall> calls_;  // oldest first; grows as needed
   std::vector<RoutineCopy> copies_;  // in the order they were made
-  std::function<void(uint16_t)> storeObserver_;
+  StoreObserver* storeObserver_ = nullptr;
   uint8_t peepState_ = kNothingRemembered;
   bool copiesPerRange_ = false;
   uint16_t base_;

@@ -61,8 +61,18 @@ uint8_t DigitValue(const Scanner& scan, char upper);
 void OpenSource(Scanner& scan, const std::string& name);
 // Pops the top file; "file not open" on an empty stack.
 void CloseSource(Scanner& scan);
-// Consumes and returns the look-ahead character.
-char NextChar(Scanner& scan);
+// NextChar where the next character is not simply the next byte of the
+// loaded piece: a piece to read on, the end of input, a failed read.
+char NextCharAtEdge(Scanner& scan);
+// Consumes and returns the look-ahead character. Inline, as every character
+// of the source passes through here; the edges take the full path.
+[[gnu::always_inline]] inline char NextChar(Scanner& scan) {
+  SourceFile& src = *scan.Sources.Top();
+  if (src.readPos >= src.text.size() || src.readFailed ||
+      src.text[src.readPos] == static_cast<uint8_t>(EndOfInput))
+    return NextCharAtEdge(scan);
+  return src.ShiftLookAhead(static_cast<char>(src.text[src.readPos++]));
+}
 // Takes characters up to and including the next stop character, counting
 // lines and columns as NextChar does, and returns true; stops short, with
 // false, where NextChar has to take over: before an end of input or a stop

@@ -47,17 +47,24 @@ constexpr std::size_t kLargestPiece = 256 * 1024;
 
 // Each character of [from, to) has become the look-ahead in turn: count
 // lines and columns as NextChar does for each.
-void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
-  const uint8_t* lastLineFeed = nullptr;
-  uint16_t line = src.Line;
-  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
-       ++p) {
-    line = static_cast<uint16_t>(line + 1);
-    lastLineFeed = p;
-  }
-  src.Line = line;
+// Moves the line and column past from..to, which holds lineFeeds line feeds,
+// the last at lastLineFeed (none: nullptr).
+void MovePast(SourceFile& src, const uint8_t* from, const uint8_t* to, uint16_t lineFeeds,
+              const uint8_t* lastLineFeed) {
+  src.Line = static_cast<uint16_t>(src.Line + lineFeeds);
   src.Column = lastLineFeed ? static_cast<uint16_t>(to - lastLineFeed)
                             : static_cast<uint16_t>(src.Column + (to - from));
+}
+
+void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
+  const uint8_t* lastLineFeed = nullptr;
+  uint16_t lineFeeds = 0;
+  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
+       ++p) {
+    lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
+    lastLineFeed = p;
+  }
+  MovePast(src, from, to, lineFeeds, lastLineFeed);
 }
 
 }  // namespace
@@ -110,23 +117,14 @@ void CloseSource(Scanner& scan) {
   if (!scan.Sources.Pop()) FatalWithoutPosition("file not open");
 }
 
-char NextChar(Scanner& scan) {
+char NextCharAtEdge(Scanner& scan) {
   SourceFile& src = *scan.Sources.Top();
   const bool atEnd = src.AtEnd();
   if (src.readFailed) Fatal(scan.Report, "can'nt open text");
   if (atEnd && scan.InsideSubroutine) Fatal(scan.Report, "unexpected end of file");
-  char result = src.LookAhead;
-  if (atEnd) {
-    src.LookAhead = EndOfInput;
-    src.Finish();
-  } else {
-    src.LookAhead = static_cast<char>(src.text[src.readPos++]);
-  }
-  if (src.LookAhead == '\n') {
-    src.Line = static_cast<uint16_t>(src.Line + 1);
-    src.Column = 0;
-  }
-  src.Column = static_cast<uint16_t>(src.Column + 1);
+  if (!atEnd) return src.ShiftLookAhead(static_cast<char>(src.text[src.readPos++]));
+  const char result = src.ShiftLookAhead(EndOfInput);
+  src.Finish();
   return result;
 }
 
@@ -163,11 +161,20 @@ std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun) {
   if (static_cast<char>(*first) != src.LookAhead || !inRun[*first]) return {};
   const uint8_t* end = src.text.data() + src.text.size();
   const uint8_t* after = src.text.data() + src.readPos;
-  while (after < end && inRun[*after]) ++after;
+  // Line feeds are counted on the way: runs are short, and a second pass
+  // over one costs more than the run itself.
+  const uint8_t* lastLineFeed = nullptr;
+  uint16_t lineFeeds = 0;
+  for (; after < end && inRun[*after]; ++after) {
+    if (*after == '\n') {
+      lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
+      lastLineFeed = after;
+    }
+  }
   // The run's last character stays as the look-ahead.
   const uint8_t* last = after - 1;
   if (last == first) return {};
-  CountLoaded(src, first + 1, last + 1);
+  MovePast(src, first + 1, after, lineFeeds, lastLineFeed);
   src.LookAhead = static_cast<char>(*last);
   src.readPos = static_cast<std::size_t>(after - src.text.data());
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};

@@ -41,6 +41,18 @@ struct SourceFile {
   bool AtEnd() {
     return (readPos >= text.size() && !ReadOn()) || text[readPos] == static_cast<uint8_t>(EndOfInput);
   }
+  // Makes next the look-ahead, counting lines and columns; returns the
+  // look-ahead it replaces.
+  char ShiftLookAhead(char next) {
+    const char previous = LookAhead;
+    LookAhead = next;
+    if (next == '\n') {
+      Line = static_cast<uint16_t>(Line + 1);
+      Column = 0;
+    }
+    Column = static_cast<uint16_t>(Column + 1);
+    return previous;
+  }
   // Nothing more is taken from the file.
   void Finish();
   // Replaces the used-up piece by the next one; false at the end of the file.

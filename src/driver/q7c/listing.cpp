@@ -68,10 +68,10 @@ std::string Row(uint32_t line, std::optional<uint16_t> address, const std::strin
 }  // namespace
 
 ListingRecorder::ListingRecorder(q7::Context& ctx) : ctx_(ctx) {
-  ctx_.Code->SetStoreObserver([this](uint16_t address) { Note(address); });
+  ctx_.Code->SetStoreObserver(this);
 }
 
-void ListingRecorder::Note(uint16_t address) {
+void ListingRecorder::ByteStored(uint16_t address) {
   const q7::SourceFile* source = ctx_.Sources.Top();
   if (!source) return;
   auto known = std::find(files_.begin(), files_.end(), source->Name);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "codegen/code_buffer.h"
+
 namespace q7 {
 struct Context;
 }
@@ -11,7 +13,7 @@ namespace q7c {
 
 // Notes, for each byte the compiler stores, the source line whose token was
 // current; the listing then shows every line with its address and bytes.
-class ListingRecorder {
+class ListingRecorder : public q7::StoreObserver {
  public:
   // Observes ctx's code buffer from now on.
   explicit ListingRecorder(q7::Context& ctx);
@@ -25,7 +27,7 @@ class ListingRecorder {
     uint16_t file = 0;    // index into files_ + 1; 0 for none
     uint32_t offset = 0;  // of the current token in that file
   };
-  void Note(uint16_t address);
+  void ByteStored(uint16_t address) override;
 
   q7::Context& ctx_;
   std::vector<std::string> files_;
