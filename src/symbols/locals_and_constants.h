@@ -26,7 +26,14 @@ class LocalList {
   std::unique_ptr<Symbol> First;
 
  private:
+  // A short list is walked; a long one is also indexed by name (the newest
+  // entry of each), so that a subroutine of many parameters is not compiled
+  // in time that grows with their square.
+  static constexpr std::size_t kWalkedLength = 8;
+
   HeapMeter& heap_;
+  std::size_t length_ = 0;
+  std::unordered_map<std::string_view, Symbol*, WholeNameHash> byName_;
 };
 
 struct NamedConstant {
