@@ -26,19 +26,12 @@ std::string CompileError::Report() const { return FormatReport(kErrorMarker, mes
 
 std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark) {
   if (!mark) return std::nullopt;
-  auto text = platform::ReadFileBytes(mark->file);
-  if (!text || mark->offset > text->size()) return std::nullopt;
-  const auto at = text->begin() + static_cast<std::ptrdiff_t>(mark->offset);
-  const auto lineStart = std::find(std::make_reverse_iterator(at), text->rend(), '\n').base();
-  auto lineEnd = at;
-  while (lineEnd != text->end() && *lineEnd != '\n' && *lineEnd != '\r' && *lineEnd != platform::kEndOfText)
-    ++lineEnd;
-  SourceSpot spot;
-  spot.file = mark->file;
-  spot.line = static_cast<uint32_t>(std::count(text->begin(), at, '\n') + 1);
-  spot.column = static_cast<uint32_t>(at - lineStart + 1);
-  spot.lineText.assign(lineStart, lineEnd);
-  return spot;
+  return MarkResolver().Resolve(*mark);
+}
+
+std::optional<SourceSpot> Reporter::Spot(const std::optional<SourceMark>& mark) const {
+  if (!mark) return std::nullopt;
+  return marks_.Resolve(*mark);
 }
 
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
@@ -76,7 +69,7 @@ void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& messa
   const DiagnosticOptions& options = reporter.Options;
   if (!options.IsEnabled(kind)) return;
   if (options.ShowSource) {
-    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), ResolveMark(mark));
+    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), reporter.Spot(mark));
   } else {
     reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
   }

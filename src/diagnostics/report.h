@@ -7,30 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "diagnostics/mark_resolver.h"
+#include "diagnostics/source_mark.h"
+
 namespace q7 {
-
-// Where a report points: the file name as opened, line and column.
-struct SourcePosition {
-  std::string file;
-  uint16_t line = 0;
-  uint16_t column = 0;
-};
-
-// Where a token starts: the file as opened and the byte offset in it.
-// Cheap to keep; a report that shows the source line resolves it.
-struct SourceMark {
-  std::string file;
-  std::size_t offset = 0;
-};
-
-// A mark resolved: 1-based line and byte column, with the text of that
-// line for the caret display.
-struct SourceSpot {
-  std::string file;
-  uint32_t line = 0;
-  uint32_t column = 0;
-  std::string lineText;
-};
 
 // Thrown by Fatal; only the driver catches it, prints the report and exits.
 class CompileError : public std::runtime_error {
@@ -106,12 +86,16 @@ class Reporter {
   std::optional<SourcePosition> Position() const { return where_->Position(); }
   std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
+  // A mark resolved for a report that shows the source line; the files'
+  // line starts are kept for the next report.
+  std::optional<SourceSpot> Spot(const std::optional<SourceMark>& mark) const;
 
   DiagnosticOptions Options;
 
  private:
   std::ostream* out_;
   const PositionProvider* where_;
+  mutable MarkResolver marks_;
 };
 
 // Reports at the reporter's position by throwing CompileError.

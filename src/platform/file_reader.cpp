@@ -48,4 +48,12 @@ std::optional<std::size_t> FileReader::Read(uint8_t* into, std::size_t room) {
   }
 }
 
+std::optional<std::size_t> FileReader::ReadAt(std::size_t offset, uint8_t* into, std::size_t room) {
+  for (;;) {
+    ssize_t n = ::pread(fd_, into, room, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return std::nullopt;
+  }
+}
+
 }  // namespace q7::platform

@@ -25,6 +25,8 @@ class FileReader {
   std::size_t SizeAtOpen() const { return size_; }
   // Reads up to `room` bytes; 0 at the end of the file, nothing on an error.
   std::optional<std::size_t> Read(uint8_t* into, std::size_t room);
+  // The same from the given offset, wherever the reading stands.
+  std::optional<std::size_t> ReadAt(std::size_t offset, uint8_t* into, std::size_t room);
 
  private:
   FileReader(int fd, std::size_t size) : fd_(fd), size_(size) {}
