@@ -153,6 +153,8 @@ void SkipComment(Scanner& scan) {
   // the rest, and the loop below takes what is left, the brace included.
   const bool plain = source.LookAhead == '{' && source.readPos < source.text.size() &&
                      source.text[source.readPos] != '$';
+  // A source of many comments is taken a run of them at a time.
+  if (plain && SkipCommentRun(scan, kBlankRun)) return;
   if (!plain) {
     NextChar(scan);
     if (source.LookAhead == '$') {

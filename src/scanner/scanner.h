@@ -84,6 +84,13 @@ bool SkipPast(Scanner& scan, char stop);
 // does. Returns the characters taken (none when there is nothing to gain).
 // The look-ahead must be in the run; an end-of-text byte must not be.
 std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun);
+// With a "{" as the look-ahead that opens a plain comment (no "$" after
+// it): takes that comment and every plain comment after it that only
+// blanks separate from it, as far as they lie in the piece in memory, and
+// leaves the first character after them as the look-ahead; counts lines
+// and columns as NextChar does. False, with nothing taken, when not even
+// the first comment ends in memory: NextChar has to take over.
+bool SkipCommentRun(Scanner& scan, const std::array<bool, 256>& isBlank);
 char CaseFold(const Scanner& scan, char c);
 // The next NextToken gives the current token once more.
 void UngetToken(Scanner& scan);

@@ -154,6 +154,61 @@ bool SkipPast(Scanner& scan, char stop) {
   return false;
 }
 
+namespace {
+
+// Counts the line feeds of [from, to) into lineFeeds, keeping the last.
+void CountLineFeeds(const uint8_t* from, const uint8_t* to, uint16_t& lineFeeds, const uint8_t*& lastLineFeed) {
+  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
+       ++p) {
+    lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
+    lastLineFeed = p;
+  }
+}
+
+}  // namespace
+
+bool SkipCommentRun(Scanner& scan, const std::array<bool, 256>& isBlank) {
+  SourceFile& src = *scan.Sources.Top();
+  if (src.readPos == 0 || src.readPos > src.endMarkPos) return false;
+  const uint8_t* base = src.text.data();
+  const uint8_t* open = base + src.readPos - 1;  // the look-ahead, unless a piece began since
+  if (*open != '{' || src.LookAhead != '{') return false;
+  // Nothing at or past the end mark is looked at: an end of text there
+  // ends the input, and the next piece is NextChar's to read.
+  const uint8_t* limit = base + src.endMarkPos;
+  uint16_t lineFeeds = 0;
+  const uint8_t* lastLineFeed = nullptr;
+  const uint8_t* next = nullptr;  // the new look-ahead once a comment is taken
+  for (const uint8_t* at = open; at + 1 < limit && at[1] != '$';) {
+    auto* close = static_cast<const uint8_t*>(std::memchr(at + 1, '}', static_cast<std::size_t>(limit - at - 1)));
+    // The character after the "}" must be in memory to become the look-ahead.
+    if (!close || close + 1 >= limit) break;
+    CountLineFeeds(at + 1, close, lineFeeds, lastLineFeed);
+    const uint8_t* after = close + 1;
+    while (after + 1 < limit && isBlank[*after]) {
+      if (*after == '\n') {
+        lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
+        lastLineFeed = after;
+      }
+      ++after;
+    }
+    next = after;
+    if (*after != '{') break;
+    at = after;
+  }
+  if (!next) return false;
+  // The characters after the opening "{" up to the new look-ahead have each
+  // been the look-ahead in turn; the last line feed counts where it is.
+  if (*next == '\n') {
+    lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
+    lastLineFeed = next;
+  }
+  MovePast(src, open + 1, next + 1, lineFeeds, lastLineFeed);
+  src.LookAhead = static_cast<char>(*next);
+  src.readPos = static_cast<std::size_t>(next - base) + 1;
+  return true;
+}
+
 std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun) {
   SourceFile& src = *scan.Sources.Top();
   if (src.readPos == 0 || src.readPos > src.text.size()) return {};

@@ -188,6 +188,37 @@ TEST(NextToken, CountsPositionsAcrossTheReadersPieces) {
   EXPECT_EQ(words.ScanAll(), (Tokens{"id:a", "id:bbbbbbbbbb", "id:C"}));
 }
 
+// Comments that only blanks separate are taken a run at a time: positions
+// after a run, a directive or an end of text inside one, and runs that the
+// reader's pieces cut (a "}" or a "{" as the last byte of a piece) count as
+// if read a character at a time.
+TEST(NextToken, CountsPositionsAfterARunOfComments) {
+  const std::size_t piece = 256 * 1024;
+  const std::string line(66, '-');
+  std::string manyLines;
+  for (int i = 0; i < 5000; ++i) manyLines += "{" + line + "}\n";
+  const std::vector<ErrorCase> cases = {
+      {"{a}\n{b}\n  \xB0", false, "syntax error @3:4"},
+      {"{x\ny}{z}\t\xB0", false, "syntax error @2:8"},
+      {"{a}\r\n{b}\r\n\xB0", false, "syntax error @3:2"},
+      {"{a} {b}\n", false, "no error"},
+      {"{a} {b", false, "unexpected end of file @1:6"},
+      {"{a}\n{b\x1A}", false, "unexpected end of file @2:4"},
+      {"{a}\n{b}\x1A\xB0", false, "no error"},
+      {manyLines + "\xB0", false, "syntax error @5001:2"},
+      {"{" + std::string(piece - 2, 'x') + "}{y}\n\xB0", false, "syntax error @2:2"},
+      {"{a}" + std::string(piece - 4, ' ') + "{b}\xB0", false, "syntax error @1:2"},
+      {"{a}" + std::string(piece - 3, ' ') + "{b}\xB0", false, "syntax error @1:3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("source: " + c.source.substr(0, 12) + "... " + c.error);
+    ScanSession s(c.source);
+    EXPECT_EQ(s.ScanUntilError(), c.error);
+  }
+  ScanSession directive("{a} {b}\n {$C+} {c} d");
+  EXPECT_EQ(directive.ScanAll(), Tokens{"id:D"});
+}
+
 TEST(NextToken, KeepsTheCarriageReturnOfAStringCutByALineFeed) {
   ScanSession s("'ab\r\n'");
   EXPECT_EQ(s.ScanUntilError(), "' expected @2:1");
