@@ -124,6 +124,15 @@ struct ErrorCase {
   std::string error;  // "message @line:column"
 };
 
+void ExpectErrors(const std::vector<ErrorCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE("source: " + c.source.substr(0, 20) + "... " + c.error + (c.inSubroutine ? " in a subroutine" : ""));
+    ScanSession s(c.source);
+    if (c.inSubroutine) s.EnterSubroutine();
+    EXPECT_EQ(s.ScanUntilError(), c.error);
+  }
+}
+
 TEST(NextToken, ReportsErrorsAtTheLookAhead) {
   const std::vector<ErrorCase> cases = {
       {"12abc", false, "invalid numer @1:2"},
@@ -151,12 +160,7 @@ TEST(NextToken, ReportsErrorsAtTheLookAhead) {
       {"a" + std::string(65536, '\n') + "\xB0", false, "syntax error @1:2"},
       {"a" + std::string(65537, ' ') + "\xB0", false, "syntax error @1:2"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("source: " + c.source.substr(0, 20));
-    ScanSession s(c.source);
-    if (c.inSubroutine) s.EnterSubroutine();
-    EXPECT_EQ(s.ScanUntilError(), c.error);
-  }
+  ExpectErrors(cases);
 }
 
 // A source longer than the piece the reader holds at once: comments, words
@@ -178,12 +182,7 @@ TEST(NextToken, CountsPositionsAcrossTheReadersPieces) {
       {"}" + longX + "}", false, "no error"},
       {"}" + longX + "}}", false, "unexpected end of file @1:13"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("source: " + c.source.substr(0, 2) + "... " + c.error + (c.inSubroutine ? " in a subroutine" : ""));
-    ScanSession s(c.source);
-    if (c.inSubroutine) s.EnterSubroutine();
-    EXPECT_EQ(s.ScanUntilError(), c.error);
-  }
+  ExpectErrors(cases);
   ScanSession words("a" + std::string(piece - 3, ' ') + std::string(10, 'b') + " {$C+}c");
   EXPECT_EQ(words.ScanAll(), (Tokens{"id:a", "id:bbbbbbbbbb", "id:C"}));
 }
@@ -210,11 +209,7 @@ TEST(NextToken, CountsPositionsAfterARunOfComments) {
       {"{a}" + std::string(piece - 4, ' ') + "{b}\xB0", false, "syntax error @1:2"},
       {"{a}" + std::string(piece - 3, ' ') + "{b}\xB0", false, "syntax error @1:3"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("source: " + c.source.substr(0, 12) + "... " + c.error);
-    ScanSession s(c.source);
-    EXPECT_EQ(s.ScanUntilError(), c.error);
-  }
+  ExpectErrors(cases);
   ScanSession directive("{a} {b}\n {$C+} {c} d");
   EXPECT_EQ(directive.ScanAll(), Tokens{"id:D"});
 }
