@@ -10,6 +10,7 @@ Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, S
   entry->Visibility = visibility;
   entry->Chain = std::move(First);
   First = std::move(entry);
+  ++changes_;
   return First.get();
 }
 
@@ -23,6 +24,7 @@ Symbol* LocalList::Find(std::string_view name) const {
 void LocalList::Clear() {
   // Unlink one entry at a time so a long list does not recurse.
   while (First) First = std::move(First->Chain);
+  ++changes_;
 }
 
 void ConstantList::Add(std::string name, const Token& value) {

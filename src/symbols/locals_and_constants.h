@@ -22,11 +22,15 @@ class LocalList {
   Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
   Symbol* Find(std::string_view name) const;
   void Clear();
+  // Counts additions and clearings: what Find answered before still holds
+  // while the count stays the same.
+  uint64_t Changes() const { return changes_; }
 
   std::unique_ptr<Symbol> First;
 
  private:
   HeapMeter& heap_;
+  uint64_t changes_ = 0;
 };
 
 struct NamedConstant {

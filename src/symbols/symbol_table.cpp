@@ -36,6 +36,7 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
   symbol->Chain = std::move(Buckets[bucket]);
   Buckets[bucket] = std::move(symbol);
   TouchedBuckets.set(bucket);
+  ++changes_;
   return Buckets[bucket].get();
 }
 
@@ -84,6 +85,7 @@ void SymbolTable::ResetLibraryVisibility() {
     }
   }
   TouchedBuckets.reset();
+  ++changes_;
 }
 
 void SymbolTable::Clear() {
@@ -97,6 +99,7 @@ void SymbolTable::Clear() {
     while (s) s = std::move(s->Chain);
   }
   TouchedBuckets.reset();
+  ++changes_;
 }
 
 }  // namespace q7

@@ -111,6 +111,10 @@ class SymbolTable {
   void CheckUnresolved();
   void ResetLibraryVisibility();
   void Clear();
+  // Counts the changes that can alter what Lookup finds (definitions,
+  // visibility reset, clearing): an answer found before is still the
+  // answer while the count stays the same.
+  uint64_t Changes() const { return changes_; }
   // Visits each Symbol of a touched bucket whose references may still need
   // patching. One that has its final address (code of its own placed, an
   // address set) is visited once more and then no longer: no reference is
@@ -128,6 +132,7 @@ class SymbolTable {
  private:
   HeapMeter& heap_;
   const Reporter& report_;
+  uint64_t changes_ = 0;
   static bool Settled(const Symbol& s) { return !s.HasCode && s.Address != 0; }
 
   // Beside the buckets, whose order the reports follow: every name's

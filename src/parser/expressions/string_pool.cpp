@@ -4,8 +4,8 @@
 
 namespace q7 {
 
-void AddStringFixup(Context& ctx, uint16_t address, const std::string& text, uint16_t base) {
-  ctx.PendingStrings.push_back(StringFixup{address, base, std::make_unique<HeapString>(ctx.Heap, text)});
+void AddStringFixup(Context& ctx, uint16_t address, std::string_view text, uint16_t base) {
+  ctx.PendingStrings.push_back(StringFixup{address, base, std::make_unique<HeapString>(ctx.Heap, std::string(text))});
 }
 
 // Newest first: each placeholder receives the address of its own copy.

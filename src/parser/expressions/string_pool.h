@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/heap_string.h"
@@ -19,7 +20,7 @@ struct StringFixup {
 };
 
 // Records a placeholder; the list is kept oldest first.
-void AddStringFixup(Context& ctx, uint16_t address, const std::string& text, uint16_t base = 0);
+void AddStringFixup(Context& ctx, uint16_t address, std::string_view text, uint16_t base = 0);
 // Places the pending strings at Here of Code, newest first, and patches them.
 void FlushStrings(Context& ctx);
 
