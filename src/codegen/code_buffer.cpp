@@ -1,5 +1,6 @@
 #include "codegen/code_buffer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 
@@ -45,6 +46,15 @@ void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {
 
 void CodeBuffer::EmitBytes(const uint8_t* bytes, std::size_t count) {
   if (count != 0 && bytes == nullptr) throw std::invalid_argument("no bytes to emit");
+  // Bytes that fit, with nobody told of each, go in at once; otherwise one
+  // at a time, so the bytes before the limit and the observer's calls are
+  // the same either way.
+  if (count <= static_cast<std::size_t>(limit_ - current_) && !storeObserver_) {
+    std::copy_n(bytes, count, bytes_.get() + (current_ - base_));
+    current_ = static_cast<uint16_t>(current_ + count);
+    peepState_ = kNothingRemembered;
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) EmitByte(bytes[i]);
 }
 

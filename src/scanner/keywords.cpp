@@ -23,6 +23,15 @@ uint8_t KeywordHash(std::string_view s) {
 
 namespace {
 
+// Keywords are a few letters long: a plain loop beats a call.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 void EnterKeyword(std::array<uint8_t, 256>& index, std::string_view keyword, uint8_t i) {
   uint8_t& slot = index[KeywordHash(keyword)];
   if (slot != 0) FatalWithoutPosition("(system error) hash collision");
@@ -46,7 +55,7 @@ Keyword LookupKeyword(Scanner& scan, std::string_view s) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
   uint8_t k = index[KeywordHash(s)];
-  return (k != 0 && table[k] == s) ? static_cast<Keyword>(k) : kwNone;
+  return (k != 0 && SameText(table[k], s)) ? static_cast<Keyword>(k) : kwNone;
 }
 
 std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {

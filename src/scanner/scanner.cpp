@@ -1,6 +1,7 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,18 @@ std::array<bool, 256> RunOf(CharClass a, CharClass b) {
 // Runs of these are taken from memory in one go rather than a character at a time.
 const std::array<bool, 256> kWordRun = RunOf(ccLetter, ccDigit);
 const std::array<bool, 256> kBlankRun = RunOf(ccBlank, ccBlank);
+
+// The characters a string literal holds as they are: all but its quote,
+// the line feed that ends it too early and the end of input.
+std::array<bool, 256> StringRun() {
+  std::array<bool, 256> run;
+  run.fill(true);
+  run['\''] = false;
+  run['\n'] = false;
+  run[static_cast<uint8_t>(EndOfInput)] = false;
+  return run;
+}
+const std::array<bool, 256> kStringRun = StringRun();
 
 void SkipBlanks(Scanner& scan) {
   const SourceFile& source = *scan.Sources.Top();
@@ -72,15 +85,25 @@ void ClassifyWord(Scanner& scan, Token& token) {
   token.Class = token.KeywordIndex != 0 ? tkKeyword : tkIdent;
 }
 
+// Appends as much of the characters as the text's limit leaves room for.
+void AppendCappedRun(std::string& text, std::string_view more) {
+  text.append(more.substr(0, kMaxStringLength - std::min(kMaxStringLength, text.size())));
+}
+
 void ScanIdentifier(Scanner& scan, Token& token) {
   while (ContinuesWord(scan.Sources.Top()->LookAhead)) {
     const std::string_view run = TakeRun(scan, kWordRun);
+    // The run's last character, now the look-ahead, follows it in memory:
+    // the word goes into the text in one piece.
+    const std::size_t taken = run.empty() ? 0 : run.size() + 1;
+    const std::string_view word(run.data(), taken);
+    const char last = NextChar(scan);
     if (scan.options.C) {
-      for (char c : run) AppendCapped(token.Text, CaseFold(scan, c));
+      for (char c : word) AppendCapped(token.Text, CaseFold(scan, c));
     } else {
-      token.Text.append(run.substr(0, kMaxStringLength - std::min(kMaxStringLength, token.Text.size())));
+      AppendCappedRun(token.Text, word);
     }
-    AppendCapped(token.Text, CaseFold(scan, NextChar(scan)));
+    if (taken == 0) AppendCapped(token.Text, CaseFold(scan, last));
   }
   ClassifyWord(scan, token);
 }
@@ -88,6 +111,13 @@ void ScanIdentifier(Scanner& scan, Token& token) {
 void ScanOperatorRun(Scanner& scan, Token& token) {
   while (ClassOf(scan.Sources.Top()->LookAhead) == ccSymbol) AppendCapped(token.Text, NextChar(scan));
   ClassifyWord(scan, token);
+}
+
+// The number in decimal, written into the text without a string of its own.
+void AssignDecimal(std::string& text, uint16_t number) {
+  char digits[8];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  text.assign(digits, written.ptr);
 }
 
 // Decimal, or 0h/0x, 0d/0e, 0o, 0b followed by digits; wraps to 16 bits.
@@ -119,7 +149,7 @@ void ScanNumber(Scanner& scan, Token& token) {
     if (exact > 0xFFFF) fits = false;
     exact &= 0xFFFF;
   }
-  token.Text = std::to_string(token.Number);
+  AssignDecimal(token.Text, token.Number);
   if (!fits)
     Warn(scan.Report, WarningKind::NumberRange,
          "number " + Capped(written) + " does not fit in 16 bits and becomes " + token.Text);
@@ -133,6 +163,9 @@ void ScanString(Scanner& scan, Token& token) {
   for (;;) {
     if (source.LookAhead == '\n') Fatal(scan.Report, "' expected");
     FailAtEndOfInput(scan);
+    // All but the last character of a plain run at once; that one, and
+    // every quote, the loop takes one at a time.
+    if (kStringRun[static_cast<uint8_t>(source.LookAhead)]) AppendCappedRun(token.Text, TakeRun(scan, kStringRun));
     char c = NextChar(scan);
     if (c != '\'') {
       AppendCapped(token.Text, c);
@@ -214,7 +247,7 @@ void NextToken(Scanner& scan) {
         token.Class = tkEnd;  // not consumed: every later call ends here too
         return;
       case ccDelimiter:
-        token.Text = std::string(1, NextChar(scan));
+        token.Text.push_back(NextChar(scan));  // the text was emptied above
         token.Class = tkDelimiter;
         return;
       case ccBrace:
