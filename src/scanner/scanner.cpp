@@ -94,15 +94,16 @@ void ScanIdentifier(Scanner& scan, Token& token) {
   while (ContinuesWord(scan.Sources.Top()->LookAhead)) {
     const std::string_view run = TakeRun(scan, kWordRun);
     // The run's last character, now the look-ahead, follows it in memory:
-    // the word goes into the text in one piece.
+    // the word goes into the text in one piece, before NextChar may read
+    // the next piece of the file over it.
     const std::size_t taken = run.empty() ? 0 : run.size() + 1;
     const std::string_view word(run.data(), taken);
-    const char last = NextChar(scan);
     if (scan.options.C) {
       for (char c : word) AppendCapped(token.Text, CaseFold(scan, c));
     } else {
       AppendCappedRun(token.Text, word);
     }
+    const char last = NextChar(scan);
     if (taken == 0) AppendCapped(token.Text, CaseFold(scan, last));
   }
   ClassifyWord(scan, token);
