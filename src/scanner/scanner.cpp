@@ -90,7 +90,35 @@ void AppendCappedRun(std::string& text, std::string_view more) {
   text.append(more.substr(0, kMaxStringLength - std::min(kMaxStringLength, text.size())));
 }
 
+// A word that starts at the look-ahead and ends before the end of the piece
+// in memory, not cut by the end of input, and that the text holds as it is
+// (no case folding): taken straight from memory, the character after it
+// made the look-ahead as NextChar would. False, with nothing taken, for
+// any other word.
+bool TakeWholeWord(Scanner& scan, Token& token) {
+  SourceFile& src = *scan.Sources.Top();
+  if (scan.options.C || src.readFailed || src.readPos == 0 || src.readPos > src.text.size()) return false;
+  const uint8_t* first = src.text.data() + src.readPos - 1;
+  if (static_cast<char>(*first) != src.LookAhead) return false;  // a piece began since
+  const uint8_t* end = src.text.data() + src.text.size();
+  const uint8_t* after = first + 1;
+  while (after < end && kWordRun[*after]) ++after;
+  if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return false;
+  const std::size_t length = static_cast<std::size_t>(after - first);
+  token.Text.assign(reinterpret_cast<const char*>(first), std::min(length, kMaxStringLength));
+  // Each letter after the first became the look-ahead in turn, then the
+  // character after the word.
+  src.Column = static_cast<uint16_t>(src.Column + length - 1);
+  src.ShiftLookAhead(static_cast<char>(*after));
+  src.readPos = static_cast<std::size_t>(after - src.text.data()) + 1;
+  return true;
+}
+
 void ScanIdentifier(Scanner& scan, Token& token) {
+  if (TakeWholeWord(scan, token)) {
+    ClassifyWord(scan, token);
+    return;
+  }
   while (ContinuesWord(scan.Sources.Top()->LookAhead)) {
     const std::string_view run = TakeRun(scan, kWordRun);
     // The run's last character, now the look-ahead, follows it in memory:
