@@ -105,7 +105,8 @@ bool TakeWholeWord(Scanner& scan, Token& token) {
   while (after < end && kWordRun[*after]) ++after;
   if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return false;
   const std::size_t length = static_cast<std::size_t>(after - first);
-  token.Text.assign(reinterpret_cast<const char*>(first), std::min(length, kMaxStringLength));
+  token.Text.clear();  // then appended to, which costs less than an assign
+  token.Text.append(reinterpret_cast<const char*>(first), std::min(length, kMaxStringLength));
   // Each letter after the first became the look-ahead in turn, then the
   // character after the word.
   src.Column = static_cast<uint16_t>(src.Column + length - 1);
@@ -146,7 +147,10 @@ void ScanOperatorRun(Scanner& scan, Token& token) {
 void AssignDecimal(std::string& text, uint16_t number) {
   char digits[8];
   const auto written = std::to_chars(digits, digits + sizeof digits, number);
-  text.assign(digits, written.ptr);
+  // Emptied and appended to: a plain append costs less than an assign,
+  // which has to allow for a source within the text itself.
+  text.clear();
+  text.append(digits, written.ptr);
 }
 
 // Decimal, or 0h/0x, 0d/0e, 0o, 0b followed by digits; wraps to 16 bits.

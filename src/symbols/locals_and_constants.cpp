@@ -33,11 +33,10 @@ void ConstantList::Add(std::string name, const Token& value) {
   newest_ = std::move(constant);
   const std::string& ident = newest_->Ident.str();
   byName_[ident] = newest_.get();
-  lengths_.set(ident.size());
+  lengths_[ident.size()] = true;
 }
 
-void ConstantList::Expand(Token& token) const {
-  if (token.Text.size() >= lengths_.size() || !lengths_.test(token.Text.size())) return;
+void ConstantList::ExpandNamed(Token& token) const {
   auto found = byName_.find(token.Text);
   if (found == byName_.end()) return;
   const NamedConstant& c = *found->second;

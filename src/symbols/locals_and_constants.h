@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <array>
 #include <bitset>
 #include <memory>
 #include <string>
@@ -60,8 +61,11 @@ class ConstantList {
   ConstantList& operator=(const ConstantList&) = delete;
 
   void Add(std::string name, const Token& value);
-  // Replaces the token by the newest constant of its text, once.
-  void Expand(Token& token) const;
+  // Replaces the token by the newest constant of its text, once. Inline:
+  // every token of an expression passes here, and most leave at once.
+  void Expand(Token& token) const {
+    if (token.Text.size() < lengths_.size() && lengths_[token.Text.size()]) ExpandNamed(token);
+  }
 
  private:
   HeapMeter& heap_;
@@ -69,7 +73,9 @@ class ConstantList {
   // The newest constant of each name, so a token is not compared with them
   // all; the lengths of the names let most tokens pass without a look.
   std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash> byName_;
-  std::bitset<kMaxStringLength + 1> lengths_;
+  std::array<bool, kMaxStringLength + 1> lengths_{};
+
+  void ExpandNamed(Token& token) const;
 };
 
 }  // namespace q7
