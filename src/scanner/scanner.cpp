@@ -85,11 +85,6 @@ void ClassifyWord(Scanner& scan, Token& token) {
   token.Class = token.KeywordIndex != 0 ? tkKeyword : tkIdent;
 }
 
-// Appends as much of the characters as the text's limit leaves room for.
-void AppendCappedRun(std::string& text, std::string_view more) {
-  text.append(more.substr(0, kMaxStringLength - std::min(kMaxStringLength, text.size())));
-}
-
 // A word that starts at the look-ahead and ends before the end of the piece
 // in memory, not cut by the end of input, and that the text holds as it is
 // (no case folding): taken straight from memory, the character after it
@@ -105,8 +100,7 @@ bool TakeWholeWord(Scanner& scan, Token& token) {
   while (after < end && kWordRun[*after]) ++after;
   if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return false;
   const std::size_t length = static_cast<std::size_t>(after - first);
-  token.Text.clear();  // then appended to, which costs less than an assign
-  token.Text.append(reinterpret_cast<const char*>(first), std::min(length, kMaxStringLength));
+  token.Text = std::string_view(reinterpret_cast<const char*>(first), length);
   // Each letter after the first became the look-ahead in turn, then the
   // character after the word.
   src.Column = static_cast<uint16_t>(src.Column + length - 1);
@@ -128,29 +122,26 @@ void ScanIdentifier(Scanner& scan, Token& token) {
     const std::size_t taken = run.empty() ? 0 : run.size() + 1;
     const std::string_view word(run.data(), taken);
     if (scan.options.C) {
-      for (char c : word) AppendCapped(token.Text, CaseFold(scan, c));
+      for (char c : word) token.Text.push_back(CaseFold(scan, c));
     } else {
-      AppendCappedRun(token.Text, word);
+      token.Text.append(word);
     }
     const char last = NextChar(scan);
-    if (taken == 0) AppendCapped(token.Text, CaseFold(scan, last));
+    if (taken == 0) token.Text.push_back(CaseFold(scan, last));
   }
   ClassifyWord(scan, token);
 }
 
 void ScanOperatorRun(Scanner& scan, Token& token) {
-  while (ClassOf(scan.Sources.Top()->LookAhead) == ccSymbol) AppendCapped(token.Text, NextChar(scan));
+  while (ClassOf(scan.Sources.Top()->LookAhead) == ccSymbol) token.Text.push_back(NextChar(scan));
   ClassifyWord(scan, token);
 }
 
 // The number in decimal, written into the text without a string of its own.
-void AssignDecimal(std::string& text, uint16_t number) {
+void AssignDecimal(TokenText& text, uint16_t number) {
   char digits[8];
   const auto written = std::to_chars(digits, digits + sizeof digits, number);
-  // Emptied and appended to: a plain append costs less than an assign,
-  // which has to allow for a source within the text itself.
-  text.clear();
-  text.append(digits, written.ptr);
+  text = std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 // Decimal, or 0h/0x, 0d/0e, 0o, 0b followed by digits; wraps to 16 bits.
@@ -185,7 +176,7 @@ void ScanNumber(Scanner& scan, Token& token) {
   AssignDecimal(token.Text, token.Number);
   if (!fits)
     Warn(scan.Report, WarningKind::NumberRange,
-         "number " + Capped(written) + " does not fit in 16 bits and becomes " + token.Text);
+         "number " + Capped(written) + " does not fit in 16 bits and becomes " + token.Text.str());
 }
 
 // 'text' on one line; two quotes in a row stand for one.
@@ -198,13 +189,13 @@ void ScanString(Scanner& scan, Token& token) {
     FailAtEndOfInput(scan);
     // All but the last character of a plain run at once; that one, and
     // every quote, the loop takes one at a time.
-    if (kStringRun[static_cast<uint8_t>(source.LookAhead)]) AppendCappedRun(token.Text, TakeRun(scan, kStringRun));
+    if (kStringRun[static_cast<uint8_t>(source.LookAhead)]) token.Text.append(TakeRun(scan, kStringRun));
     char c = NextChar(scan);
     if (c != '\'') {
-      AppendCapped(token.Text, c);
+      token.Text.push_back(c);
     } else if (source.LookAhead == '\'') {
       NextChar(scan);
-      AppendCapped(token.Text, '\'');
+      token.Text.push_back('\'');
     } else {
       return;
     }

@@ -36,7 +36,7 @@ class LocalList {
 
 struct NamedConstant {
   NamedConstant(HeapMeter& meter, std::string name, const Token& value)
-      : Ident(meter, std::move(name)), Text(meter, value.Text), Class(value.Class),
+      : Ident(meter, std::move(name)), Text(meter, value.Text.str()), Class(value.Class),
         KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, sizeof(NamedConstant)) {}
   // The older constants go one at a time: however many, no recursion.
   ~NamedConstant() {

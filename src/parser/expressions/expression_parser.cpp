@@ -29,7 +29,7 @@ class ParseRun {
       const Token& token = ctx_.Scan.token;
       // A string literal is an operand whatever its text.
       const bool punctuation = token.Class != tkString;
-      const std::string& text = token.Text;
+      const std::string_view text = token.Text;
       if (addressFlag && punctuation && !text.empty() && std::string_view("(),;@").find(text[0]) != std::string_view::npos)
         Fatal(ctx_.Report, "operand expected");
       if (token.Class == tkKeyword) break;
