@@ -80,11 +80,15 @@ class ParseRun {
     ExprEntry entry;
     entry.Class = token.Class;
     entry.AddressFlag = addressFlag;
-    entry.TextStart = static_cast<uint32_t>(parser_.Texts.size());
-    entry.TextSize = static_cast<uint32_t>(token.Text.size());
     entry.Number = token.Number;
     entry.Start = ctx_.Sources.Top()->tokenStart;
-    parser_.Texts.append(token.Text);
+    // Only names and strings are generated from their text; any other
+    // entry keeps an empty one where the next text goes.
+    entry.TextStart = static_cast<uint32_t>(parser_.Texts.size());
+    if (token.Class == tkIdent || token.Class == tkString) {
+      entry.TextSize = static_cast<uint32_t>(token.Text.size());
+      parser_.Texts.append(token.Text);
+    }
     return entry;
   }
   void ReduceToBase() {
