@@ -20,7 +20,7 @@ SymbolTable::~SymbolTable() {
 }
 
 Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
-  auto symbol = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
+  auto symbol = std::make_unique<Symbol>(heap_, std::string(name.substr(0, std::min(name.size(), kMaxStringLength))));
   symbol->Kind = kind;
   symbol->Value = value;
   if (visibility == kLibraryRoutine) {
@@ -31,7 +31,9 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
     symbol->HasCode = false;
   }
   uint8_t bucket = HashName(symbol->Ident.str());
-  byName_[symbol->Ident.str()].push_back(symbol.get());
+  Namesakes& namesakes = byName_[symbol->Ident.str()];
+  if (namesakes.Newest) namesakes.Older.push_back(namesakes.Newest);
+  namesakes.Newest = symbol.get();
   unsettled_.push_back(symbol.get());
   symbol->Chain = std::move(Buckets[bucket]);
   Buckets[bucket] = std::move(symbol);
@@ -46,8 +48,11 @@ Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) co
   auto found = byName_.find(name);
   if (found == byName_.end()) return nullptr;
   // Newest first, as in the bucket's chain.
-  for (auto s = found->second.rbegin(); s != found->second.rend(); ++s) {
-    if ((*s)->Visibility == seenFrom || (*s)->Visibility == kPublic) return *s;
+  auto seen = [seenFrom](const Symbol* s) { return s->Visibility == seenFrom || s->Visibility == kPublic; };
+  const Namesakes& namesakes = found->second;
+  if (seen(namesakes.Newest)) return namesakes.Newest;
+  for (auto s = namesakes.Older.rbegin(); s != namesakes.Older.rend(); ++s) {
+    if (seen(*s)) return *s;
   }
   return nullptr;
 }

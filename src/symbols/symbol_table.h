@@ -136,8 +136,13 @@ class SymbolTable {
   static bool Settled(const Symbol& s) { return !s.HasCode && s.Address != 0; }
 
   // Beside the buckets, whose order the reports follow: every name's
-  // Symbols, oldest first, so a lookup does not walk a long chain.
-  std::unordered_map<std::string_view, std::vector<Symbol*>, WholeNameHash> byName_;
+  // Symbols, so a lookup does not walk a long chain. Most names have one,
+  // which is kept without a list of its own.
+  struct Namesakes {
+    Symbol* Newest = nullptr;
+    std::vector<Symbol*> Older;  // oldest first
+  };
+  std::unordered_map<std::string_view, Namesakes, WholeNameHash> byName_;
   // The Symbols not yet known to be settled, oldest first; the only ones
   // that can be unresolved or wait for patching.
   std::vector<Symbol*> unsettled_;
