@@ -36,8 +36,15 @@ void CodeBuffer::EmitWord(uint16_t w) {
 }
 
 void CodeBuffer::EmitZString(std::string_view s) {
-  for (char c : s) EmitByte(static_cast<uint8_t>(c));
+  EmitBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   EmitByte(0);
+}
+
+// Bytes that fit, with nobody told of each, go in at once; otherwise one at
+// a time, so the bytes before the limit and the observer's calls are the
+// same either way.
+bool CodeBuffer::StoresAtOnce(std::size_t count) const {
+  return count <= static_cast<std::size_t>(limit_ - current_) && !storeObserver_;
 }
 
 void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {
@@ -46,13 +53,10 @@ void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {
 
 void CodeBuffer::EmitBytes(const uint8_t* bytes, std::size_t count) {
   if (count != 0 && bytes == nullptr) throw std::invalid_argument("no bytes to emit");
-  // Bytes that fit, with nobody told of each, go in at once; otherwise one
-  // at a time, so the bytes before the limit and the observer's calls are
-  // the same either way.
-  if (count <= static_cast<std::size_t>(limit_ - current_) && !storeObserver_) {
+  if (StoresAtOnce(count)) {
     std::copy_n(bytes, count, bytes_.get() + (current_ - base_));
     current_ = static_cast<uint16_t>(current_ + count);
-    peepState_ = kNothingRemembered;
+    if (count != 0) peepState_ = kNothingRemembered;
     return;
   }
   for (std::size_t i = 0; i < count; ++i) EmitByte(bytes[i]);

@@ -158,6 +158,7 @@ class CodeBuffer {
     if (storeObserver_) storeObserver_->ByteStored(at);
     current_ = static_cast<uint16_t>(at + 1);
   }
+  bool StoresAtOnce(std::size_t count) const;
   [[noreturn]] void TooBig() const;
   [[noreturn]] static void MalformedHex();
   std::size_t IndexOf(uint16_t address) const;
