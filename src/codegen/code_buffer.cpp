@@ -30,11 +30,6 @@ void CodeBuffer::TooBig() const { Fatal(report_, "code is too big"); }
 
 void CodeBuffer::MalformedHex() { throw std::invalid_argument("malformed hex sequence"); }
 
-void CodeBuffer::EmitWord(uint16_t w) {
-  EmitByte(static_cast<uint8_t>(w & 0xFF));
-  EmitByte(static_cast<uint8_t>(w >> 8));
-}
-
 void CodeBuffer::EmitZString(std::string_view s) {
   EmitBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   EmitByte(0);

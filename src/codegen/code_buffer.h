@@ -72,7 +72,11 @@ class CodeBuffer {
     Store(b);
     peepState_ = kNothingRemembered;
   }
-  void EmitWord(uint16_t w);  // low byte first
+  // Low byte first; inline, as most instructions carry a word.
+  [[gnu::always_inline]] void EmitWord(uint16_t w) {
+    EmitByte(static_cast<uint8_t>(w & 0xFF));
+    EmitByte(static_cast<uint8_t>(w >> 8));
+  }
   // A named sequence such as seq::PopReturnAddress, its bytes ready made.
   [[gnu::always_inline]] void EmitHex(const seq::HexSequence& sequence) {
     for (std::size_t i = 0; i < sequence.Size(); ++i) EmitByte(sequence.Bytes()[i]);
