@@ -173,7 +173,7 @@ TEST(OperandCode, AStringLiteralWaitsForItsAddress) {
   o.Generate("x", tkString);
   ASSERT_EQ(o.t->PendingStrings.size(), 1u);
   EXPECT_EQ(o.t->PendingStrings[0].Address, 0x104);
-  EXPECT_EQ(o.t->PendingStrings[0].Text->str(), "x");
+  EXPECT_EQ(o.t->PendingStrings.TextOf(o.t->PendingStrings[0]), "x");
 }
 
 TEST(OperandCode, AParameterHidesAGlobalOfTheSameName) {
