@@ -151,12 +151,12 @@ void ScanNumber(Scanner& scan, Token& token) {
   token.Class = tkNumber;
   unsigned radix = kDecimal;
   bool digitsFollow = true;
-  std::string written;  // as in the source, for the warning of a number too large
+  TokenText written;  // as in the source (cut at the text limit), for the warning of a number too large
   if (source.LookAhead == '0') {
-    written += NextChar(scan);
+    written.push_back(NextChar(scan));
     if (auto prefix = RadixPrefix(source.LookAhead)) {
       radix = *prefix;
-      written += NextChar(scan);
+      written.push_back(NextChar(scan));
     } else {
       digitsFollow = ClassOf(source.LookAhead) == ccDigit;
     }
@@ -166,7 +166,7 @@ void ScanNumber(Scanner& scan, Token& token) {
   while (digitsFollow && ContinuesWord(source.LookAhead)) {
     char upper = AsciiUpper(source.LookAhead);
     if (static_cast<uint8_t>(upper) > static_cast<uint8_t>(kMaxDigit[radix])) Fatal(scan.Report, "invalid numer");
-    written += NextChar(scan);
+    written.push_back(NextChar(scan));
     const uint8_t digit = DigitValue(scan, upper);
     token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + digit);
     exact = exact * kRadixBase[radix] + digit;
@@ -176,7 +176,7 @@ void ScanNumber(Scanner& scan, Token& token) {
   AssignDecimal(token.Text, token.Number);
   if (!fits)
     Warn(scan.Report, WarningKind::NumberRange,
-         "number " + Capped(written) + " does not fit in 16 bits and becomes " + token.Text.str());
+         "number " + written.str() + " does not fit in 16 bits and becomes " + token.Text.str());
 }
 
 // 'text' on one line; two quotes in a row stand for one.
