@@ -85,27 +85,58 @@ void ClassifyWord(Scanner& scan, Token& token) {
   token.Class = token.KeywordIndex != 0 ? tkKeyword : tkIdent;
 }
 
-// A word that starts at the look-ahead and ends before the end of the piece
-// in memory, not cut by the end of input, and that the text holds as it is
-// (no case folding): taken straight from memory, the character after it
-// made the look-ahead as NextChar would. False, with nothing taken, for
-// any other word.
-bool TakeWholeWord(Scanner& scan, Token& token) {
-  SourceFile& src = *scan.Sources.Top();
-  if (scan.options.C || src.readFailed || src.readPos == 0 || src.readPos > src.text.size()) return false;
+// The word (letters and digits) that starts at the look-ahead, when it
+// ends before the end of the piece in memory and is not cut by the end of
+// input; empty otherwise.
+std::string_view WordInMemory(const SourceFile& src) {
+  if (src.readFailed || src.readPos == 0 || src.readPos > src.text.size()) return {};
   const uint8_t* first = src.text.data() + src.readPos - 1;
-  if (static_cast<char>(*first) != src.LookAhead) return false;  // a piece began since
+  if (static_cast<char>(*first) != src.LookAhead) return {};  // a piece began since
   const uint8_t* end = src.text.data() + src.text.size();
   const uint8_t* after = first + 1;
   while (after < end && kWordRun[*after]) ++after;
-  if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return false;
-  const std::size_t length = static_cast<std::size_t>(after - first);
-  token.Text = std::string_view(reinterpret_cast<const char*>(first), length);
-  // Each letter after the first became the look-ahead in turn, then the
-  // character after the word.
-  src.Column = static_cast<uint16_t>(src.Column + length - 1);
-  src.ShiftLookAhead(static_cast<char>(*after));
-  src.readPos = static_cast<std::size_t>(after - src.text.data()) + 1;
+  if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return {};
+  return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(after - first)};
+}
+
+// Takes a word that WordInMemory found: each character after its first
+// became the look-ahead in turn, then the one after the word, as NextChar
+// would have made them.
+void TakeWordInMemory(SourceFile& src, std::string_view word) {
+  src.Column = static_cast<uint16_t>(src.Column + word.size() - 1);
+  src.ShiftLookAhead(src.LookAheadAfter(word.size()));
+  src.readPos += word.size();
+}
+
+// A word the text holds as it is (no case folding), taken straight from
+// memory; false, with nothing taken, for any other word.
+bool TakeWholeWord(Scanner& scan, Token& token) {
+  if (scan.options.C) return false;
+  SourceFile& src = *scan.Sources.Top();
+  const std::string_view word = WordInMemory(src);
+  if (word.empty()) return false;
+  token.Text = word;
+  TakeWordInMemory(src, word);
+  return true;
+}
+
+// A decimal number of up to four digits without a leading zero, which
+// cannot overflow and whose text is its digits, taken straight from
+// memory; false, with nothing taken, for any other number.
+bool TakeShortDecimal(Scanner& scan, Token& token) {
+  SourceFile& src = *scan.Sources.Top();
+  if (src.LookAhead == '0') return false;
+  const std::string_view word = WordInMemory(src);
+  if (word.empty() || word.size() > 4) return false;
+  uint16_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = static_cast<uint16_t>(value * 10 + (c - '0'));
+  }
+  token.Class = tkNumber;
+  token.Number = value;
+  token.Text = word;
+  TakeWordInMemory(src, word);
   return true;
 }
 
@@ -146,6 +177,7 @@ void AssignDecimal(TokenText& text, uint16_t number) {
 
 // Decimal, or 0h/0x, 0d/0e, 0o, 0b followed by digits; wraps to 16 bits.
 void ScanNumber(Scanner& scan, Token& token) {
+  if (TakeShortDecimal(scan, token)) return;
   const SourceFile& source = *scan.Sources.Top();
   token.Number = 0;
   token.Class = tkNumber;
