@@ -192,6 +192,8 @@ TEST(NextToken, CountsPositionsAcrossTheReadersPieces) {
   EXPECT_EQ(cut.ScanAll(), (Tokens{"id:a", "id:bcdefghijk", "id:LM"}));
   ScanSession cutString("a" + std::string(piece - 4, ' ') + "'bc de''f'" + std::string(piece, ' ') + "g");
   EXPECT_EQ(cutString.ScanAll(), (Tokens{"id:a", "str:bc de'f", "id:g"}));
+  ScanSession cutNumber("a" + std::string(piece - 3, ' ') + "1234 5" + std::string(piece, ' ') + "6");
+  EXPECT_EQ(cutNumber.ScanAll(), (Tokens{"id:a", "num:1234", "num:5", "num:6"}));
 }
 
 TEST(NextToken, KeepsTheCarriageReturnOfAStringCutByALineFeed) {
