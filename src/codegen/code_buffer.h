@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,8 @@ class CodeBuffer {
 
   // The bytes from Base to Here.
   std::vector<uint8_t> Image() const;
+  // The same bytes in place, valid until the buffer changes or goes.
+  std::span<const uint8_t> View() const { return {bytes_.get(), static_cast<std::size_t>(current_ - base_)}; }
 
   // The buffer that collects the body of an inline definition made outside
   // a subroutine: addresses from 0, at most kInlineScratchLimit bytes.
@@ -141,8 +144,13 @@ class CodeBuffer {
   // flush the placed routines carry their code again.
   void CopyRoutinesPerRange(bool perRange) { copiesPerRange_ = perRange; }
   std::size_t CallCount() const { return calls_.size(); }
+  // Where routine copies went is kept only when asked for (for a link map
+  // or a check of the copies): a program may place thousands of them.
+  void KeepRoutineCopies() { keepCopies_ = true; }
   // Copies in place are noted by the caller that makes them.
-  void NoteRoutineCopy(const RoutineCopy& copy) { copies_.push_back(copy); }
+  void NoteRoutineCopy(const RoutineCopy& copy) {
+    if (keepCopies_) copies_.push_back(copy);
+  }
   const std::vector<RoutineCopy>& RoutineCopies() const { return copies_; }
 
   // Told the address of every byte stored, for a listing of the source
@@ -176,6 +184,7 @@ class CodeBuffer {
   uint16_t current_;
   std::vector<LibraryCall> calls_;  // oldest first; grows as needed
   std::vector<RoutineCopy> copies_;  // in the order they were made
+  bool keepCopies_ = false;
   StoreObserver* storeObserver_ = nullptr;
   uint8_t peepState_ = kNothingRemembered;
   bool copiesPerRange_ = false;

@@ -25,7 +25,7 @@ void CodeBuffer::PlaceRoutineCopy(Symbol& routine, uint16_t size) {
   ResolveBodyAddresses(*this, routine, bodyStart);
   const std::vector<uint8_t> exit = routine_frame::Exit(frameBytes);
   EmitBytes(exit.data(), exit.size());
-  copies_.push_back(RoutineCopy{&routine, routine.Address, static_cast<uint16_t>(current_ - routine.Address), false});
+  NoteRoutineCopy(RoutineCopy{&routine, routine.Address, static_cast<uint16_t>(current_ - routine.Address), false});
   routine.HasCode = false;  // from now on an ordinary subroutine at Address
 }
 

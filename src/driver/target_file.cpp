@@ -5,7 +5,7 @@
 
 namespace q7 {
 
-void WriteTarget(const std::vector<uint8_t>& image, const std::string& target,
+void WriteTarget(std::span<const uint8_t> image, const std::string& target,
                  const std::vector<std::string>& sources, platform::DirectoryListings* listings) {
   for (const std::string& source : sources) {
     if (platform::IsSameExistingFile(target, source, listings))

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace q7 {
 // target cannot be written, leaving an earlier file of that name as it was;
 // refuses to replace any of the sources the compile read.
 // Given the compile's listings, its folders are not listed again.
-void WriteTarget(const std::vector<uint8_t>& image, const std::string& target,
+void WriteTarget(std::span<const uint8_t> image, const std::string& target,
                  const std::vector<std::string>& sources, platform::DirectoryListings* listings = nullptr);
 
 }  // namespace q7

@@ -113,7 +113,7 @@ void CompileSourceFile(Context& ctx, const std::string& path) {
 
 CompiledImage CompileProgram(Context& ctx, const std::string& path) {
   CompileSourceFile(ctx, path);
-  return CompiledImage{ctx.Code->Image(), ctx.stmt.Target};
+  return CompiledImage{ctx.Code->View(), ctx.stmt.Target};
 }
 
 void CompileStatements(Context& ctx) {

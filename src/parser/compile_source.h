@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@ namespace q7 {
 struct Context;
 
 // What a compile produces: the code image and the kind of file it makes.
+// The bytes stay in the context's code buffer, valid while it lives: a copy
+// of a 64 KiB image would cost more than writing it.
 struct CompiledImage {
-  std::vector<uint8_t> Bytes;
+  std::span<const uint8_t> Bytes;
   TargetKind Kind = TargetKind::Module;
 };
 

@@ -94,7 +94,7 @@ mode_t NewFileMode() {
 }
 
 // Writes into an existing file that is no regular one (a device, a pipe).
-bool WriteInto(const std::string& target, const std::vector<uint8_t>& bytes) {
+bool WriteInto(const std::string& target, std::span<const uint8_t> bytes) {
   int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = WriteAllBytes(fd, bytes);
@@ -134,7 +134,7 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, Di
   return bytes;
 }
 
-bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes) {
+bool WriteAllBytes(int fd, std::span<const uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -145,7 +145,7 @@ bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes, DirectoryListings* listings,
+bool WriteFileAtomically(const std::string& dosPath, std::span<const uint8_t> bytes, DirectoryListings* listings,
                          BytesWriter writeBytes) {
   std::string last;
   auto dir = ResolveDirectory(dosPath, last, listings);

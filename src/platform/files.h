@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,14 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath,
                                                   DirectoryListings* listings = nullptr);
 
 // Writes all the bytes to the open file; false on any error.
-bool WriteAllBytes(int fd, const std::vector<uint8_t>& bytes);
-using BytesWriter = bool (*)(int fd, const std::vector<uint8_t>& bytes);
+bool WriteAllBytes(int fd, std::span<const uint8_t> bytes);
+using BytesWriter = bool (*)(int fd, std::span<const uint8_t> bytes);
 
 // Writes the bytes to a temporary file in the target's directory (with
 // writeBytes; tests pass one that fails or is interrupted) and renames it
 // over the target. On any failure the temporary file is removed, an earlier
 // target stays as it was, and false is returned.
-bool WriteFileAtomically(const std::string& dosPath, const std::vector<uint8_t>& bytes,
+bool WriteFileAtomically(const std::string& dosPath, std::span<const uint8_t> bytes,
                          DirectoryListings* listings = nullptr, BytesWriter writeBytes = WriteAllBytes);
 
 // True when both paths name one existing file (also through links).

@@ -77,14 +77,14 @@ void SourceFile::Finish() {
 bool SourceFile::ReadOn() {
   if (!rest) return false;
   pieceStart += text.size();
-  text.resize(std::min(kLargestPiece, rest->SizeAtOpen() + 1));
-  auto n = rest->Read(text.data(), text.size());
+  const std::size_t room = std::min(kLargestPiece, rest->SizeAtOpen() + 1);
+  auto n = rest->Read(text.Prepare(room), room);
   readFailed = !n;
   const std::size_t got = n.value_or(0);
   // A regular file gives less than asked only at its end; closing it then
   // keeps no file open while the sources it uses are compiled.
-  if (got < text.size()) rest.reset();
-  text.resize(got);
+  if (got < room) rest.reset();
+  text.Shrink(got);
   readPos = 0;
   const void* mark = std::memchr(text.data(), EndOfInput, text.size());
   endMarkPos = mark ? static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - text.data()) : text.size();

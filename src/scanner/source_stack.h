@@ -11,6 +11,7 @@
 #include "platform/file_reader.h"
 #include "platform/files.h"
 #include "platform/heap_meter.h"
+#include "platform/piece_buffer.h"
 
 namespace q7 {
 
@@ -25,7 +26,7 @@ struct SourceFile {
   uint16_t Column = 0;
   bool UngetPending = false;
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
-  std::vector<uint8_t> text;    // the piece of the file read last (all of a short file)
+  platform::PieceBuffer text;   // the piece of the file read last (all of a short file)
   std::size_t readPos = 0;      // in text: the next byte after LookAhead
   std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
   std::optional<platform::FileReader> rest;  // while more of the file may follow

@@ -11,10 +11,23 @@ Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, S
   entry->Chain = std::move(First);
   First = std::move(entry);
   ++changes_;
+  ++length_;
+  if (length_ > kWalkedLength) {
+    if (byName_.empty()) {
+      // Newest first: the first entry of a name is the one a lookup finds.
+      for (Symbol* s = First.get(); s; s = s->Chain.get()) byName_.emplace(s->Ident.str(), s);
+    } else {
+      byName_[First->Ident.str()] = First.get();
+    }
+  }
   return First.get();
 }
 
 Symbol* LocalList::Find(std::string_view name) const {
+  if (length_ > kWalkedLength) {
+    auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+  }
   for (Symbol* s = First.get(); s; s = s->Chain.get()) {
     if (s->Ident == name) return s;
   }
@@ -22,6 +35,8 @@ Symbol* LocalList::Find(std::string_view name) const {
 }
 
 void LocalList::Clear() {
+  byName_.clear();
+  length_ = 0;
   // Unlink one entry at a time so a long list does not recurse.
   while (First) First = std::move(First->Chain);
   ++changes_;

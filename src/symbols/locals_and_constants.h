@@ -30,8 +30,15 @@ class LocalList {
   std::unique_ptr<Symbol> First;
 
  private:
+  // A short list is walked; a long one is also indexed by name (the newest
+  // entry of each), so that a subroutine of many parameters is not compiled
+  // in time that grows with their square.
+  static constexpr std::size_t kWalkedLength = 8;
+
   HeapMeter& heap_;
   uint64_t changes_ = 0;
+  std::size_t length_ = 0;
+  std::unordered_map<std::string_view, Symbol*, WholeNameHash> byName_;
 };
 
 struct NamedConstant {

@@ -10,16 +10,17 @@ namespace q7 {
 namespace {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
 
 TEST(WriteTarget, WritesTheImageAndNothingElse) {
   test::ScratchDir dir;
   dir.Write("prog.q7", "src");
   dir.Write("prog.COM", "stale");
-  WriteTarget({0xCD, 0x20}, (dir.path() / "prog.COM").string(), {(dir.path() / "prog.q7").string()});
+  WriteTarget(Bytes{0xCD, 0x20}, (dir.path() / "prog.COM").string(), {(dir.path() / "prog.q7").string()});
   EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.COM", "prog.q7"}));
   EXPECT_EQ(test::ReadWhole(dir.path() / "prog.COM"), "\xCD\x20");
   // An empty image is an empty file.
-  WriteTarget({}, (dir.path() / "prog.COM").string(), {(dir.path() / "prog.q7").string()});
+  WriteTarget(Bytes{}, (dir.path() / "prog.COM").string(), {(dir.path() / "prog.q7").string()});
   EXPECT_EQ(fs::file_size(dir.path() / "prog.COM"), 0u);
 }
 
@@ -28,7 +29,7 @@ TEST(WriteTarget, AnUnwritableTargetIsAnErrorWithoutPosition) {
   dir.Write("prog.q7", "src");
   std::string target = (dir.path() / "missing" / "prog.COM").string();
   try {
-    WriteTarget({0xC3}, target, {(dir.path() / "prog.q7").string()});
+    WriteTarget(Bytes{0xC3}, target, {(dir.path() / "prog.q7").string()});
     FAIL() << "no error";
   } catch (const CompileError& e) {
     EXPECT_EQ(e.Report(), "\n**ERROR**cannot write target " + target + "\n");
@@ -42,8 +43,8 @@ TEST(WriteTarget, NeverReplacesASourceTheCompileRead) {
   fs::path used = dir.Write("helper.q7", "used source");
   const std::vector<std::string> sources{source.string(), used.string()};
   // The same file under another case, as DOS would see it.
-  EXPECT_THROW(WriteTarget({0xC3}, (dir.path() / "PROG.com").string(), sources), CompileError);
-  EXPECT_THROW(WriteTarget({0xC3}, (dir.path() / "HELPER.Q7").string(), sources), CompileError);
+  EXPECT_THROW(WriteTarget(Bytes{0xC3}, (dir.path() / "PROG.com").string(), sources), CompileError);
+  EXPECT_THROW(WriteTarget(Bytes{0xC3}, (dir.path() / "HELPER.Q7").string(), sources), CompileError);
   EXPECT_EQ(test::ReadWhole(source), "source text");
   EXPECT_EQ(test::ReadWhole(used), "used source");
 }

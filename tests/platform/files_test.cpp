@@ -14,6 +14,7 @@ namespace q7::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
 
 class DosLookup : public testing::Test {
  protected:
@@ -98,26 +99,26 @@ TEST_F(DosLookup, ReadsEveryByteUnchanged) {
 
 TEST_F(DosLookup, AtomicWriteLeavesOnlyTheTarget) {
   dir_.Write("Out/keep.txt", "k");
-  ASSERT_TRUE(WriteFileAtomically(Dos("out\\prog.COM"), {0xB4, 0x4C, 0xCD, 0x21}));
+  ASSERT_TRUE(WriteFileAtomically(Dos("out\\prog.COM"), Bytes{0xB4, 0x4C, 0xCD, 0x21}));
   EXPECT_EQ(test::FilesIn(dir_.path() / "Out"), (std::set<std::string>{"keep.txt", "prog.COM"}));
   EXPECT_EQ(test::ReadWhole(dir_.path() / "Out" / "prog.COM"), "\xB4\x4C\xCD\x21");
 }
 
 TEST_F(DosLookup, AtomicWriteReplacesTheFileOfAnotherCase) {
   dir_.Write("PROG.COM", "old contents");
-  ASSERT_TRUE(WriteFileAtomically(Dos("prog.com"), {0x90}));
+  ASSERT_TRUE(WriteFileAtomically(Dos("prog.com"), Bytes{0x90}));
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"PROG.COM"}));
   EXPECT_EQ(test::ReadWhole(dir_.path() / "PROG.COM"), "\x90");
 }
 
 TEST_F(DosLookup, AtomicWriteIntoAMissingDirectoryFailsCleanly) {
-  EXPECT_FALSE(WriteFileAtomically(Dos("missing\\prog.COM"), {0x90}));
+  EXPECT_FALSE(WriteFileAtomically(Dos("missing\\prog.COM"), Bytes{0x90}));
   EXPECT_TRUE(test::FilesIn(dir_.path()).empty());
 }
 
 TEST_F(DosLookup, AtomicWriteOverADirectoryFailsAndKeepsIt) {
   fs::create_directories(dir_.path() / "prog.COM" / "inner");
-  EXPECT_FALSE(WriteFileAtomically(Dos("prog.COM"), {0x90}));
+  EXPECT_FALSE(WriteFileAtomically(Dos("prog.COM"), Bytes{0x90}));
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"prog.COM", "prog.COM/inner"}));
 }
 
@@ -125,20 +126,20 @@ TEST_F(DosLookup, AtomicWriteOverADirectoryFailsAndKeepsIt) {
 // /dev/null itself, take the device away from every program.
 TEST_F(DosLookup, AtomicWriteIntoADeviceWritesThroughAndKeepsIt) {
   fs::create_symlink("/dev/null", dir_.path() / "sink.com");
-  ASSERT_TRUE(WriteFileAtomically(Dos("sink.com"), {0x90}));
+  ASSERT_TRUE(WriteFileAtomically(Dos("sink.com"), Bytes{0x90}));
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "sink.com"));
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"sink.com"}));
 }
 
 // Writers that stand in for a disk that fails or a signal that arrives
 // while the temporary file is half written.
-bool FailingWriter(int fd, const std::vector<uint8_t>& bytes) {
+bool FailingWriter(int fd, std::span<const uint8_t> bytes) {
   // Half the bytes reach the file, then the disk is full.
   [[maybe_unused]] ssize_t written = ::write(fd, bytes.data(), bytes.size() / 2);
   return false;
 }
 template <int Signal>
-bool InterruptedWriter(int fd, const std::vector<uint8_t>& bytes) {
+bool InterruptedWriter(int fd, std::span<const uint8_t> bytes) {
   if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return false;
   ::raise(Signal);
   return WriteAllBytes(fd, bytes);

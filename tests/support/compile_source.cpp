@@ -44,7 +44,7 @@ CompileResult CompileText(const std::string& source, const std::string& name,
     WorkingDirectory here(dir.path());
     try {
       CompiledImage compiled = CompileProgram(*t, name);
-      result.image = std::move(compiled.Bytes);
+      result.image.assign(compiled.Bytes.begin(), compiled.Bytes.end());
       result.targetKind = compiled.Kind;
     } catch (const CompileError& e) {
       result.error = e;

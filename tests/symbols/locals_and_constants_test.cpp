@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "symbols/symbol_parts.h"
 
 namespace q7 {
@@ -59,6 +62,27 @@ TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
   EXPECT_FALSE(second->HasCode);
   EXPECT_EQ(second->Address, 0);
   EXPECT_EQ(locals.Find("b"), nullptr);
+}
+
+// A long list is found through its index: the same answers as a walk,
+// whether a name came before the index was made, after it, or twice.
+TEST(LocalList, ALongListFindsTheNewestOfEachName) {
+  for (int length : {1, 8, 9, 10, 40}) {
+    SCOPED_TRACE(length);
+    test::SymbolParts tc;
+    LocalList& locals = tc.locals;
+    std::vector<Symbol*> added;
+    for (int i = 0; i < length; ++i)
+      added.push_back(locals.Add("p" + std::to_string(i), SymbolKind::Parameter, static_cast<uint16_t>(i), kPublic));
+    Symbol* again = locals.Add("p0", SymbolKind::Parameter, 99, kPublic);
+    EXPECT_EQ(locals.Find("p0"), again);
+    for (int i = 1; i < length; ++i) EXPECT_EQ(locals.Find("p" + std::to_string(i)), added[i]);
+    EXPECT_EQ(locals.Find("q"), nullptr);
+    locals.Clear();
+    EXPECT_EQ(locals.Find("p1"), nullptr);
+    Symbol* fresh = locals.Add("p1", SymbolKind::Parameter, 7, kPublic);
+    EXPECT_EQ(locals.Find("p1"), fresh);
+  }
 }
 
 TEST(LocalList, FindIgnoresVisibility) {

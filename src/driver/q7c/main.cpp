@@ -93,6 +93,7 @@ int Compile(const q7c::Request& request) {
   ctx.Report.Options.Enabled = request.Warnings;
   try {
     q7::StartUp(ctx);
+    ctx.Code->KeepRoutineCopies();  // for the link map and the check of linked copies
     const std::string config = request.ConfigFile.value_or(kDefaultConfig);
     if (request.ConfigFile && !q7::platform::IsExistingRegularFile(config))
       throw q7::CompileError("cannot read configuration " + config, std::nullopt);
