@@ -23,15 +23,9 @@ Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, S
   return First.get();
 }
 
-Symbol* LocalList::Find(std::string_view name) const {
-  if (length_ > kWalkedLength) {
-    auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second;
-  }
-  for (Symbol* s = First.get(); s; s = s->Chain.get()) {
-    if (s->Ident == name) return s;
-  }
-  return nullptr;
+Symbol* LocalList::FindIndexed(std::string_view name) const {
+  auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 void LocalList::Clear() {

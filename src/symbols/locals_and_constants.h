@@ -21,7 +21,14 @@ class LocalList {
   LocalList(const LocalList&) = delete;
   LocalList& operator=(const LocalList&) = delete;
   Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
-  Symbol* Find(std::string_view name) const;
+  // Inline: every name of an expression is looked for here first.
+  Symbol* Find(std::string_view name) const {
+    if (length_ > kWalkedLength) return FindIndexed(name);
+    for (Symbol* s = First.get(); s; s = s->Chain.get()) {
+      if (s->Ident == name) return s;
+    }
+    return nullptr;
+  }
   void Clear();
   // Counts additions and clearings: what Find answered before still holds
   // while the count stays the same.
@@ -34,6 +41,8 @@ class LocalList {
   // entry of each), so that a subroutine of many parameters is not compiled
   // in time that grows with their square.
   static constexpr std::size_t kWalkedLength = 8;
+
+  Symbol* FindIndexed(std::string_view name) const;
 
   HeapMeter& heap_;
   uint64_t changes_ = 0;
