@@ -87,8 +87,8 @@ void ClassifyWord(Scanner& scan, Token& token) {
 
 // The word (letters and digits) that starts at the look-ahead, when it
 // ends before the end of the piece in memory and is not cut by the end of
-// input; empty otherwise.
-std::string_view WordInMemory(const SourceFile& src) {
+// input; empty otherwise. Inline: most words and numbers are taken here.
+[[gnu::always_inline]] inline std::string_view WordInMemory(const SourceFile& src) {
   if (src.readFailed || src.readPos == 0 || src.readPos > src.text.size()) return {};
   const uint8_t* first = src.text.data() + src.readPos - 1;
   if (static_cast<char>(*first) != src.LookAhead) return {};  // a piece began since
