@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-
 namespace q7 {
-namespace {
-
-bool IsPush(uint8_t op) { return op >= op::PushAX && op < op::PushAX + 8; }
-bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
-
-}  // namespace
 
 CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base,
                        uint16_t limit)
@@ -77,20 +70,20 @@ uint16_t CodeBuffer::EmitCallPlaceholder() {
   return current_;
 }
 
-void CodeBuffer::EmitStackOp(uint8_t op) {
+bool CodeBuffer::MergedWithRemembered(uint8_t op) {
   // Only the instruction stored last can be rewritten, and never when a
   // jump target lies between it and the new one.
   bool mayMerge = lastLabel_ != current_;
   if (mayMerge && peepState_ == kPopRemembered && op == rememberedOp_ - 8) {
     --current_;  // pop r; push r leaves the stack as it was
     peepState_ = kNothingRemembered;
-    return;
+    return true;
   }
   if (mayMerge && peepState_ == kPushRemembered) {
     if (op == rememberedOp_ + 8) {
       --current_;  // push r; pop r
       peepState_ = kNothingRemembered;
-      return;
+      return true;
     }
     if (IsPop(op)) {
       uint8_t source = rememberedOp_ - op::PushAX;
@@ -98,16 +91,10 @@ void CodeBuffer::EmitStackOp(uint8_t op) {
       --current_;  // push s; pop d becomes mov d, s
       EmitByte(op::MovRegReg);
       EmitByte(static_cast<uint8_t>(0xC0 + 8 * dest + source));
-      return;
+      return true;
     }
   }
-  Store(op);
-  if (options_.O && (IsPush(op) || IsPop(op))) {
-    peepState_ = IsPop(op) ? kPopRemembered : kPushRemembered;
-    rememberedOp_ = op;
-  } else {
-    peepState_ = kNothingRemembered;
-  }
+  return false;
 }
 
 void CodeBuffer::EmitJumpPrefix(Condition condition) {

@@ -99,8 +99,19 @@ class CodeBuffer {
   // call rel16 whose displacement is patched later; returns the address
   // just past the displacement, the end that PatchRel16 takes.
   uint16_t EmitCallPlaceholder();
-  // Stores an opcode through the push/pop peephole (option $O).
-  void EmitStackOp(uint8_t op);
+  // Stores an opcode through the push/pop peephole (option $O). Inline
+  // where no push or pop was stored last, as is most often so: then there
+  // is nothing to merge with.
+  [[gnu::always_inline]] void EmitStackOp(uint8_t op) {
+    if (peepState_ != kNothingRemembered && MergedWithRemembered(op)) return;
+    Store(op);
+    if (options_.O && (IsPush(op) || IsPop(op))) {
+      peepState_ = IsPop(op) ? kPopRemembered : kPushRemembered;
+      rememberedOp_ = op;
+    } else {
+      peepState_ = kNothingRemembered;
+    }
+  }
   void EmitPushAX() { EmitStackOp(op::PushAX); }
   void EmitPopAX() { EmitStackOp(op::PopAX); }
   // 0F for a conditional near jump, nothing for an unconditional one.
@@ -171,6 +182,11 @@ class CodeBuffer {
     current_ = static_cast<uint16_t>(at + 1);
   }
   bool StoresAtOnce(std::size_t count) const;
+  static bool IsPush(uint8_t op) { return op >= op::PushAX && op < op::PushAX + 8; }
+  static bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
+  // The rewrite of the push or pop stored last and op into less; false,
+  // with nothing changed, when they do not merge.
+  bool MergedWithRemembered(uint8_t op);
   [[noreturn]] void TooBig() const;
   [[noreturn]] static void MalformedHex();
   std::size_t IndexOf(uint16_t address) const;
