@@ -41,7 +41,7 @@ struct ExprParser {
   std::string Texts;
 
   std::string_view TextOf(const ExprEntry& entry) const {
-    return std::string_view(Texts).substr(entry.TextStart, entry.TextSize);
+    return std::string_view(Texts.data() + entry.TextStart, entry.TextSize);
   }
 };
 
