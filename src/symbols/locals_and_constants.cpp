@@ -3,8 +3,21 @@
 
 namespace q7 {
 
+LocalList::~LocalList() {
+  Clear();
+  // One at a time, as in Clear.
+  while (spare_) spare_ = std::move(spare_->Chain);
+}
+
 Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
-  auto entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
+  std::unique_ptr<Symbol> entry;
+  if (spare_) {
+    entry = std::move(spare_);
+    spare_ = std::move(entry->Chain);
+    entry->Renew(Capped(std::string(name)));
+  } else {
+    entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
+  }
   entry->Kind = kind;
   entry->Value = value;
   entry->Visibility = visibility;
@@ -31,8 +44,14 @@ Symbol* LocalList::FindIndexed(std::string_view name) const {
 void LocalList::Clear() {
   byName_.clear();
   length_ = 0;
-  // Unlink one entry at a time so a long list does not recurse.
-  while (First) First = std::move(First->Chain);
+  // One entry at a time, so a long list does not recurse.
+  while (First) {
+    std::unique_ptr<Symbol> entry = std::move(First);
+    First = std::move(entry->Chain);
+    entry->Park();
+    entry->Chain = std::move(spare_);
+    spare_ = std::move(entry);
+  }
   ++changes_;
 }
 

@@ -17,7 +17,7 @@ namespace q7 {
 class LocalList {
  public:
   explicit LocalList(HeapMeter& heap) : heap_(heap) {}
-  ~LocalList() { Clear(); }
+  ~LocalList();
   LocalList(const LocalList&) = delete;
   LocalList& operator=(const LocalList&) = delete;
   Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
@@ -45,6 +45,9 @@ class LocalList {
   Symbol* FindIndexed(std::string_view name) const;
 
   HeapMeter& heap_;
+  // The entries of subroutines already compiled, kept for the next ones
+  // so a parameter does not allocate a Symbol each time.
+  std::unique_ptr<Symbol> spare_;
   uint64_t changes_ = 0;
   std::size_t length_ = 0;
   std::unordered_map<std::string_view, Symbol*, WholeNameHash> byName_;

@@ -14,6 +14,28 @@ uint8_t HashName(std::string_view name) {
   return static_cast<uint8_t>(value & 0xFF);
 }
 
+void Symbol::Renew(std::string name) {
+  Ident.Assign(std::move(name));
+  Kind = SymbolKind::Parameter;
+  ParamSize = 0;
+  Value = 0;
+  Visibility = kHidden;
+  Forwards.clear();
+  AddressRefs.clear();
+  HasCode = false;
+  Address = 0;
+  CodeBytes = nullptr;
+  OwnedCode.clear();
+  BodyRefs.clear();
+  PendingAddressOf = nullptr;
+  held.Resize(sizeof(Symbol));
+}
+
+void Symbol::Park() {
+  Ident.Release();
+  held.Resize(0);
+}
+
 SymbolTable::~SymbolTable() {
   TouchedBuckets.set();
   Clear();

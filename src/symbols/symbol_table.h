@@ -94,6 +94,12 @@ struct Symbol {
 
   // Used before its definition: no code of its own and no address yet.
   bool AwaitsAddress() const { return !HasCode && Address == 0; }
+
+  // A kept Symbol made as if new with the name: every field as its
+  // initializer above has it, counted as a new one is.
+  void Renew(std::string name);
+  // Counts nothing while it is kept for Renew.
+  void Park();
 };
 
 // The hashed table of global names, also used for compiled file names.
