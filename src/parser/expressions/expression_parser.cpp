@@ -66,10 +66,12 @@ class ParseRun {
     ExprEntry& top = parser_.Entries.back();
     return EntryPriority(ctx_, top, parser_.TextOf(top));
   }
+  // Generating an entry never touches the parser's stacks, so the entry is
+  // generated where it stands.
   void GenerateTop() {
-    ExprEntry entry = parser_.Entries.back();
-    parser_.Entries.pop_back();
+    ExprEntry& entry = parser_.Entries.back();
     GenerateEntry(ctx_, entry, parser_.TextOf(entry));
+    parser_.Entries.pop_back();
   }
   // The entry of an operand token, its text kept with the parser's texts
   // just past the text of the entry on top, so the texts hold no more than
