@@ -87,8 +87,6 @@ void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::
            mark);
 }
 
-// Both tables only ever count up, so the sum changes whenever either does.
-uint64_t LookupGeneration(const Context& ctx) { return ctx.Symbols->Changes() + ctx.Locals->Changes(); }
 
 // mark: where the name was written, which the parser may have read past.
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag,
@@ -175,10 +173,8 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   }
 }
 
-const NameLookup& LookUpName(const Context& ctx, std::string_view text, NameLookup& lookup) {
-  const uint64_t now = LookupGeneration(ctx);
-  if (lookup.Generation == now) return lookup;
-  lookup.Generation = now;
+const NameLookup& LookUpNameAgain(const Context& ctx, std::string_view text, NameLookup& lookup) {
+  lookup.Generation = LookupGeneration(ctx);
   lookup.Local = ctx.Locals->Find(text);
   lookup.Global = lookup.Local ? nullptr : LookupGlobal(ctx, text);
   return lookup;
