@@ -46,10 +46,17 @@ std::array<bool, 256> StringRun() {
 }
 const std::array<bool, 256> kStringRun = StringRun();
 
+// Blanks between tokens are mostly one or a few (a line feed and an
+// indentation), which cost least a character at a time; a run that goes on
+// past those is taken in one go.
+constexpr int kFewBlanks = 4;
+
 void SkipBlanks(Scanner& scan) {
   const SourceFile& source = *scan.Sources.Top();
+  int taken = 0;
   while (ClassOf(source.LookAhead) == ccBlank) {
-    if (source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]]) TakeRun(scan, kBlankRun);
+    if (++taken == kFewBlanks && source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]])
+      TakeRun(scan, kBlankRun);
     NextChar(scan);
   }
 }
