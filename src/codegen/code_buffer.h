@@ -112,8 +112,8 @@ class CodeBuffer {
       peepState_ = kNothingRemembered;
     }
   }
-  void EmitPushAX() { EmitStackOp(op::PushAX); }
-  void EmitPopAX() { EmitStackOp(op::PopAX); }
+  [[gnu::always_inline]] void EmitPushAX() { EmitStackOp(op::PushAX); }
+  [[gnu::always_inline]] void EmitPopAX() { EmitStackOp(op::PopAX); }
   // 0F for a conditional near jump, nothing for an unconditional one.
   void EmitJumpPrefix(Condition condition);
 
