@@ -38,6 +38,7 @@ std::size_t CompileInProcess(const fs::path& file) {
   std::ostringstream warnings;
   q7::Context ctx(warnings);
   q7::StartUp(ctx);
+  ctx.Libraries.Listings = &ctx.Listings;  // as the compilers' driver sets it
   try {
     q7::CompileSourceFile(ctx, file.filename().string());
   } catch (const q7::CompileError& e) {
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
        [](const fs::path& d, int n) { bench::WriteProgramOfModules(d, ModuleShape::Chain, n); }},
       {"used modules named in lower case", 1000,
        [](const fs::path& d, int n) { bench::WriteProgramOfModules(d, ModuleShape::LowerCase, n); }},
+      {"used libraries named in lower case", 250,
+       [&](const fs::path& d, int n) { bench::WriteProgramOfLibraries(d, n, runCompiler); }},
   };
   for (const Doubling& d : doublings) ReportDoubling(root, d);
   if (!plotData.empty()) WritePlotData(root, runCompiler, plotData);

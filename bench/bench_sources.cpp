@@ -1,7 +1,11 @@
 #include "bench_sources.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "process_timer.h"
 
 namespace bench {
 namespace {
@@ -98,6 +102,26 @@ void WriteProgramOfModules(const std::filesystem::path& dir, ModuleShape shape, 
     m << "END\n";
     const char* extension = shape == ModuleShape::LowerCase ? ".q7" : ".Q7";
     WriteText(dir / (ModuleName(i) + extension), m.str());
+  }
+}
+
+void WriteProgramOfLibraries(const std::filesystem::path& dir, int count, const std::string& runCompiler) {
+  std::ostringstream prog;
+  prog << "MODULE prog\nUSE ";
+  for (int i = 0; i < count; ++i) prog << (i ? ", " : "") << "L" << i;
+  prog << ";\nSUB main\n";
+  for (int i = 0; i < count; ++i) prog << "  r" << i << ";\n";
+  prog << "RET\nEND\n";
+  WriteText(dir / "prog.q7", prog.str());
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "l" + std::to_string(i);
+    WriteText(dir / (name + ".q7"), "LIBRARY " + name + "\nSUB r" + std::to_string(i) + "* RET\nEND\n");
+    if (RunProcess({runCompiler, name + ".q7", name + ".lib"}, dir).status != 0) {
+      std::fprintf(stderr, "bench: library %s does not compile\n", name.c_str());
+      std::exit(1);
+    }
+    // A source beside the program would be used in place of its library.
+    std::filesystem::remove(dir / (name + ".q7"));
   }
 }
 

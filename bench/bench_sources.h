@@ -29,6 +29,10 @@ enum class ModuleShape {
 };
 // Writes prog.q7 and its count used modules into dir.
 void WriteProgramOfModules(const std::filesystem::path& dir, ModuleShape shape, int count);
+// Writes prog.q7 and its count used libraries into dir: each is built by the
+// compiler into a file named in lower case (l0.lib), which the USE names in
+// capitals (L0).
+void WriteProgramOfLibraries(const std::filesystem::path& dir, int count, const std::string& runCompiler);
 
 void WriteText(const std::filesystem::path& file, const std::string& text);
 

@@ -50,16 +50,22 @@ void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryI
   }
 }
 
+bool IsLoaded(LibraryShelf& shelf, const std::string& name) {
+  if (shelf.LoadedNames.size() != shelf.Loaded.size()) {
+    shelf.LoadedNames.clear();
+    for (const auto& loaded : shelf.Loaded) shelf.LoadedNames.insert(loaded->Ident);
+  }
+  return shelf.LoadedNames.count(name) != 0;
+}
+
 }  // namespace
 
 void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& searchPath, const std::string& name) {
   const Reporter& report = shelf.Report;
-  for (const auto& loaded : shelf.Loaded) {
-    if (loaded->Ident == name) return;
-  }
-  const std::string path = platform::SearchFile(name + ".LIB", searchPath);
+  if (IsLoaded(shelf, name)) return;
+  const std::string path = platform::SearchFile(name + ".LIB", searchPath, shelf.Listings);
   if (path.empty()) Fatal(report, "cann't load library (" + name + ")");
-  auto bytes = platform::ReadFileBytes(path);
+  auto bytes = platform::ReadFileBytes(path, shelf.Listings);
   if (!bytes) Fatal(report, "cann't load library (" + name + ")");
   const char* magic = library_layout::kMagic;
   if (bytes->size() < kHeaderSize || bytes->size() > library_layout::kLargestFile ||
@@ -71,6 +77,7 @@ void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& s
   image->Data.assign(bytes->begin() + kMagicSize, bytes->end());
   image->held = std::make_unique<HeldBytes>(shelf.Heap, sizeof(LibraryImage) + name.size() + 1 + image->Data.size());
   shelf.Loaded.push_back(std::move(image));
+  shelf.LoadedNames.insert(name);
   DefineRoutines(report, symbols, *shelf.Loaded.back());
   if (shelf.OnLoaded) shelf.OnLoaded(path, *bytes);
 }

@@ -3,9 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/heap_meter.h"
+
+namespace q7::platform {
+class DirectoryListings;
+}
 
 namespace q7 {
 
@@ -29,6 +34,12 @@ struct LibraryShelf {
   // Told of each library file loaded (the newest of Loaded), with its bytes,
   // so a front end can look into it and warn at the statement that used it.
   std::function<void(const std::string& path, const std::vector<uint8_t>& bytes)> OnLoaded;
+  // The compile's folder listings, when it has them: a library file named in
+  // another case is then matched without listing its folder again.
+  platform::DirectoryListings* Listings = nullptr;
+  // The names of Loaded, so a USE finds a loaded library without walking
+  // them all; rebuilt when Loaded was cleared for a new compile.
+  std::unordered_set<std::string> LoadedNames;
 };
 
 // Defines every routine of the named library, found as NAME.LIB along the

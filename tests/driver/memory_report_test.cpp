@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReportCase{"OneDigitPadded", 409600, 395264, "memory in use  3.50% (avail 400Kb)\n"},
                     ReportCase{"NothingInUse", 409600, 409600, "memory in use  0.00% (avail 400Kb)\n"},
                     ReportCase{"AllInUseIsWider", 409600, 0, "memory in use 100.00% (avail 400Kb)\n"},
+                    // A large source holds more than the heap: the share goes on past 100%.
+                    ReportCase{"MoreThanTheHeap", 409600, -5494784, "memory in use 1441.50% (avail 400Kb)\n"},
                     // Kb is the start value divided down, not rounded.
                     ReportCase{"KbRoundedDown", 2047, 2047, "memory in use  0.00% (avail 1Kb)\n"},
                     ReportCase{"LessThanOneKb", 1000, 999, "memory in use  0.10% (avail 0Kb)\n"}),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "libraries/library_file.h"
+#include "platform/directory_listings.h"
 #include "support/test_support.h"
 #include "symbols/symbol_parts.h"
 
@@ -91,6 +92,18 @@ TEST_F(LoaderTest, TheSameNameIsLoadedOnceWhateverBecomesOfTheFile) {
   EXPECT_EQ(CodeOf(Routine("g")), "CC");
 }
 
+TEST_F(LoaderTest, AShelfClearedForANewCompileLoadsTheNameAgain) {
+  Write("again.LIB", LibraryFile({{"f", 1, 0, "\xAA"}}));
+  ASSERT_EQ(Load("again"), "(no error)");
+  shelf.Loaded.clear();
+  Write("again.LIB", LibraryFile({{"f", 1, 0, "\xBB"}}));
+  EXPECT_EQ(Load("again"), "(no error)");
+  EXPECT_EQ(shelf.Loaded.size(), 1u);
+  EXPECT_EQ(CodeOf(Routine("f")), "BB");
+  EXPECT_EQ(Load("again"), "(no error)");
+  EXPECT_EQ(shelf.Loaded.size(), 1u);
+}
+
 TEST_F(LoaderTest, ARoutineOfALaterLibraryHidesOneOfTheSameName) {
   Write("first.LIB", LibraryFile({{"f", 1, 0, "\xAA"}, {"g", 1, 0, "\xCC"}}));
   Write("second.LIB", LibraryFile({{"f", 3, 0, "\xBB"}}));
@@ -128,13 +141,20 @@ TEST(LibraryPath, EachFolderOfThePathIsSearchedInTurn) {
   dir.Write("first/other.LIB", LibraryFile({{"o", 1, 0, "\x01"}}));
   dir.Write("second/Found.lib", LibraryFile({{"f", 1, 0, "\x02"}}));  // found without regard to case
   dir.Write("second/other.LIB", LibraryFile({{"o", 1, 0, "\x03"}}));
-  SymbolParts parts;
-  LibraryShelf shelf{parts.heap, parts.report};
   const std::string path = first + ";" + second;
-  EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "found"); }), "(no error)");
-  EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "other"); }), "(no error)");
-  EXPECT_EQ(CodeOf(parts.symbols.Lookup("f", kPublic)), "02");
-  EXPECT_EQ(CodeOf(parts.symbols.Lookup("o", kPublic)), "01");  // the first folder wins
+  // Listed afresh for each name, and through the listings a compile keeps.
+  for (bool listed : {false, true}) {
+    SymbolParts parts;
+    platform::DirectoryListings listings;
+    LibraryShelf shelf{parts.heap, parts.report};
+    if (listed) shelf.Listings = &listings;
+    EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "found"); }), "(no error)") << listed;
+    EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "other"); }), "(no error)") << listed;
+    EXPECT_EQ(CodeOf(parts.symbols.Lookup("f", kPublic)), "02") << listed;
+    EXPECT_EQ(CodeOf(parts.symbols.Lookup("o", kPublic)), "01") << listed;  // the first folder wins
+    EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "gone"); }), "cann't load library (gone)")
+        << listed;
+  }
 }
 
 TEST_F(LoaderTest, ADamagedFileStopsWithUnknownFormat) {

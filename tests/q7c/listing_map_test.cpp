@@ -101,15 +101,24 @@ TEST_F(Q7cReportFiles, ListingHoldsEachByteOnceBesideItsLine) {
 }
 
 // Each used module's part of the listing is headed by the file as the
-// host names it.
+// host names it, once, in the order the files' first bytes were stored.
 TEST(Q7cListingOfModules, HeadsEachPartWithTheHostName) {
   FrontEndFolder folder(std::map<std::string, std::string>{
-      {"mods/greet.q7", "MODULE greet\nSUB hi\n  INLINE (0x90)\nRET\nEND\n"},
+      {"mods/greet.q7", "MODULE greet\nSUB hi\n  INLINE (0x90)\nRET\nUSE Shout;\nEND\n"},
+      {"mods/shout.q7", "MODULE shout\nSUB yell\n  INLINE (0x91)\n  hi;\nRET\nEND\n"},
       {"p.q7", "MODULE p\nSUB main\n  hi;\nRET\nUSE greet;\nEND\n"}});
   ProcessResult compile = folder.Q7c({"-I", "mods", "-l", "p.lst", "p.q7"});
   ASSERT_EQ(compile.status, 0) << compile.err;
   const std::string listing = folder.Read("p.lst");
-  EXPECT_NE(listing.find("\n; mods/greet.q7\n"), std::string::npos) << listing;
+  const std::size_t greet = listing.find("\n; mods/greet.q7\n"), shout = listing.find("\n; mods/shout.q7\n");
+  ASSERT_NE(greet, std::string::npos) << listing;
+  ASSERT_NE(shout, std::string::npos) << listing;
+  EXPECT_LT(greet, shout) << listing;
+  EXPECT_EQ(listing.find("\n; mods/greet.q7\n", greet + 1), std::string::npos) << listing;
+  EXPECT_EQ(listing.rfind("; p.q7\n", 0), 0u) << listing;
+  // Each file's bytes stand beside its own lines.
+  EXPECT_NE(listing.find(" 90                  INLINE (0x90)\n", greet), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" 91                  INLINE (0x91)\n", shout), std::string::npos) << listing;
 }
 
 TEST_F(Q7cReportFiles, MapGivesEachSymbolItsPlace) {

@@ -23,21 +23,24 @@ std::string RoutineAt(const q7lib::LibraryFile& file, std::size_t offset) {
 
 }  // namespace
 
-void LibraryHazardWatch::Loaded(const q7::Context& ctx, const std::string& path, const std::vector<uint8_t>& bytes) {
+void LibraryHazardWatch::Loaded(q7::Context& ctx, const std::string& path, const std::vector<uint8_t>& bytes) {
   q7lib::LibraryFile file = q7lib::ParseLibrary(bytes);
   // The code is looked into only when every record holds, as the check does.
   if (file.Valid()) {
     std::vector<q7lib::Problem> hazards = q7lib::FindCodeHazards(file, bytes, q7lib::Disassembler());
     file.problems.insert(file.problems.end(), hazards.begin(), hazards.end());
   }
-  Checked checked{ctx.Libraries.Loaded.back().get(), q7::platform::ResolveDosPath(path).value_or(path),
-                  ctx.Sources.Mark(), {}};
+  if (file.problems.empty()) return;
+  // The name the host sees comes from the compile's listings: a folder of
+  // many libraries is not listed again for each.
+  Checked checked{ctx.Libraries.Loaded.back().get(),
+                  q7::platform::ResolveDosPath(path, &ctx.Listings).value_or(path), ctx.Sources.Mark(), {}};
   for (const q7lib::Problem& problem : file.problems) {
     char offset[16];
     std::snprintf(offset, sizeof offset, "%04zXh", problem.offset);
     checked.findings.push_back({RoutineAt(file, problem.offset), std::string("at ") + offset + ": " + problem.message});
   }
-  if (!checked.findings.empty()) libraries_.push_back(std::move(checked));
+  libraries_.push_back(std::move(checked));
 }
 
 void LibraryHazardWatch::WarnOfLinkedHazards(q7::Context& ctx) const {

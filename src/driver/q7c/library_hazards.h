@@ -21,7 +21,7 @@ namespace q7c {
 class LibraryHazardWatch {
  public:
   // Call right after the library was loaded (it is ctx's newest).
-  void Loaded(const q7::Context& ctx, const std::string& path, const std::vector<uint8_t>& bytes);
+  void Loaded(q7::Context& ctx, const std::string& path, const std::vector<uint8_t>& bytes);
   void WarnOfLinkedHazards(q7::Context& ctx) const;
 
  private:

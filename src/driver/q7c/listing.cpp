@@ -18,8 +18,8 @@ struct SourceLines {
   std::vector<std::string> text;
   std::vector<std::size_t> starts;
 
-  explicit SourceLines(const std::string& file) {
-    auto bytes = q7::platform::ReadFileBytes(file);
+  SourceLines(const std::string& file, q7::platform::DirectoryListings& listings) {
+    auto bytes = q7::platform::ReadFileBytes(file, &listings);
     if (!bytes) return;
     std::string line;
     std::size_t start = 0;
@@ -74,18 +74,25 @@ ListingRecorder::ListingRecorder(q7::Context& ctx) : ctx_(ctx) {
 void ListingRecorder::ByteStored(uint16_t address) {
   const q7::SourceFile* source = ctx_.Sources.Top();
   if (!source) return;
-  auto known = std::find(files_.begin(), files_.end(), source->Name);
-  if (known == files_.end()) known = files_.insert(files_.end(), source->Name);
+  // Bytes come in runs from one file; a program of many files finds the
+  // others by name.
+  if (lastFile_ == 0 || files_[lastFile_ - 1] != source->Name) {
+    auto [known, added] = fileNumbers_.try_emplace(source->Name, static_cast<uint16_t>(files_.size() + 1));
+    if (added) files_.push_back(source->Name);
+    lastFile_ = known->second;
+  }
   if (owners_.size() <= address) owners_.resize(static_cast<std::size_t>(address) + 1);
   // A token given back is read again by what follows; the bytes stored
   // meanwhile finish the construct before it.
   const std::size_t offset = source->UngetPending ? source->previousTokenStart : source->tokenStart;
-  owners_[address] = Owner{static_cast<uint16_t>(known - files_.begin() + 1), static_cast<uint32_t>(offset)};
+  owners_[address] = Owner{lastFile_, static_cast<uint32_t>(offset)};
 }
 
 std::string ListingRecorder::Text(const std::vector<uint8_t>& image, uint16_t base) const {
+  // The files are found again through the compile's listings: a folder of
+  // many sources is not listed once for each of them.
   std::vector<SourceLines> sources;
-  for (const std::string& file : files_) sources.emplace_back(file);
+  for (const std::string& file : files_) sources.emplace_back(file, ctx_.Listings);
   // Per file and line: runs of consecutive addresses.
   std::vector<std::map<uint32_t, std::vector<std::pair<uint16_t, std::string>>>> runs(files_.size());
   for (std::size_t i = 0; i < image.size(); ++i) {
@@ -104,7 +111,7 @@ std::string ListingRecorder::Text(const std::vector<uint8_t>& image, uint16_t ba
   std::string text;
   for (std::size_t f = 0; f < files_.size(); ++f) {
     if (files_.size() > 1) text += (f == 0 ? "" : "\n") + std::string("; ") +
-                                    q7::platform::ResolveDosPath(files_[f]).value_or(files_[f]) + "\n";
+                                    q7::platform::ResolveDosPath(files_[f], &ctx_.Listings).value_or(files_[f]) + "\n";
     std::vector<std::string> lines = sources[f].text;
     // Bytes of the end of the file may belong to a line past the last one.
     if (!runs[f].empty()) lines.resize(std::max<std::size_t>(lines.size(), runs[f].rbegin()->first));

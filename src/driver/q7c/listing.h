@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "codegen/code_buffer.h"
@@ -31,7 +32,9 @@ class ListingRecorder : public q7::StoreObserver {
 
   q7::Context& ctx_;
   std::vector<std::string> files_;
-  std::vector<Owner> owners_;  // by address
+  std::unordered_map<std::string, uint16_t> fileNumbers_;  // file name to its Owner::file
+  uint16_t lastFile_ = 0;                                  // the Owner::file of the byte stored last
+  std::vector<Owner> owners_;                              // by address
 };
 
 }  // namespace q7c
