@@ -1,15 +1,9 @@
 #include "codegen/code_buffer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-
 namespace q7 {
-namespace {
-
-bool IsPush(uint8_t op) { return op >= op::PushAX && op < op::PushAX + 8; }
-bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
-
-}  // namespace
 
 CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base,
                        uint16_t limit)
@@ -29,14 +23,16 @@ void CodeBuffer::TooBig() const { Fatal(report_, "code is too big"); }
 
 void CodeBuffer::MalformedHex() { throw std::invalid_argument("malformed hex sequence"); }
 
-void CodeBuffer::EmitWord(uint16_t w) {
-  EmitByte(static_cast<uint8_t>(w & 0xFF));
-  EmitByte(static_cast<uint8_t>(w >> 8));
+void CodeBuffer::EmitZString(std::string_view s) {
+  EmitBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  EmitByte(0);
 }
 
-void CodeBuffer::EmitZString(std::string_view s) {
-  for (char c : s) EmitByte(static_cast<uint8_t>(c));
-  EmitByte(0);
+// Bytes that fit, with nobody told of each, go in at once; otherwise one at
+// a time, so the bytes before the limit and the observer's calls are the
+// same either way.
+bool CodeBuffer::StoresAtOnce(std::size_t count) const {
+  return count <= static_cast<std::size_t>(limit_ - current_) && !storeObserver_;
 }
 
 void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {
@@ -45,6 +41,12 @@ void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {
 
 void CodeBuffer::EmitBytes(const uint8_t* bytes, std::size_t count) {
   if (count != 0 && bytes == nullptr) throw std::invalid_argument("no bytes to emit");
+  if (StoresAtOnce(count)) {
+    std::copy_n(bytes, count, bytes_.get() + (current_ - base_));
+    current_ = static_cast<uint16_t>(current_ + count);
+    if (count != 0) peepState_ = kNothingRemembered;
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) EmitByte(bytes[i]);
 }
 
@@ -68,20 +70,20 @@ uint16_t CodeBuffer::EmitCallPlaceholder() {
   return current_;
 }
 
-void CodeBuffer::EmitStackOp(uint8_t op) {
+bool CodeBuffer::MergedWithRemembered(uint8_t op) {
   // Only the instruction stored last can be rewritten, and never when a
   // jump target lies between it and the new one.
   bool mayMerge = lastLabel_ != current_;
   if (mayMerge && peepState_ == kPopRemembered && op == rememberedOp_ - 8) {
     --current_;  // pop r; push r leaves the stack as it was
     peepState_ = kNothingRemembered;
-    return;
+    return true;
   }
   if (mayMerge && peepState_ == kPushRemembered) {
     if (op == rememberedOp_ + 8) {
       --current_;  // push r; pop r
       peepState_ = kNothingRemembered;
-      return;
+      return true;
     }
     if (IsPop(op)) {
       uint8_t source = rememberedOp_ - op::PushAX;
@@ -89,16 +91,10 @@ void CodeBuffer::EmitStackOp(uint8_t op) {
       --current_;  // push s; pop d becomes mov d, s
       EmitByte(op::MovRegReg);
       EmitByte(static_cast<uint8_t>(0xC0 + 8 * dest + source));
-      return;
+      return true;
     }
   }
-  Store(op);
-  if (options_.O && (IsPush(op) || IsPop(op))) {
-    peepState_ = IsPop(op) ? kPopRemembered : kPushRemembered;
-    rememberedOp_ = op;
-  } else {
-    peepState_ = kNothingRemembered;
-  }
+  return false;
 }
 
 void CodeBuffer::EmitJumpPrefix(Condition condition) {

@@ -73,7 +73,11 @@ class CodeBuffer {
     Store(b);
     peepState_ = kNothingRemembered;
   }
-  void EmitWord(uint16_t w);  // low byte first
+  // Low byte first; inline, as most instructions carry a word.
+  [[gnu::always_inline]] void EmitWord(uint16_t w) {
+    EmitByte(static_cast<uint8_t>(w & 0xFF));
+    EmitByte(static_cast<uint8_t>(w >> 8));
+  }
   // A named sequence such as seq::PopReturnAddress, its bytes ready made.
   [[gnu::always_inline]] void EmitHex(const seq::HexSequence& sequence) {
     for (std::size_t i = 0; i < sequence.Size(); ++i) EmitByte(sequence.Bytes()[i]);
@@ -95,10 +99,21 @@ class CodeBuffer {
   // call rel16 whose displacement is patched later; returns the address
   // just past the displacement, the end that PatchRel16 takes.
   uint16_t EmitCallPlaceholder();
-  // Stores an opcode through the push/pop peephole (option $O).
-  void EmitStackOp(uint8_t op);
-  void EmitPushAX() { EmitStackOp(op::PushAX); }
-  void EmitPopAX() { EmitStackOp(op::PopAX); }
+  // Stores an opcode through the push/pop peephole (option $O). Inline
+  // where no push or pop was stored last, as is most often so: then there
+  // is nothing to merge with.
+  [[gnu::always_inline]] void EmitStackOp(uint8_t op) {
+    if (peepState_ != kNothingRemembered && MergedWithRemembered(op)) return;
+    Store(op);
+    if (options_.O && (IsPush(op) || IsPop(op))) {
+      peepState_ = IsPop(op) ? kPopRemembered : kPushRemembered;
+      rememberedOp_ = op;
+    } else {
+      peepState_ = kNothingRemembered;
+    }
+  }
+  [[gnu::always_inline]] void EmitPushAX() { EmitStackOp(op::PushAX); }
+  [[gnu::always_inline]] void EmitPopAX() { EmitStackOp(op::PopAX); }
   // 0F for a conditional near jump, nothing for an unconditional one.
   void EmitJumpPrefix(Condition condition);
 
@@ -166,6 +181,12 @@ class CodeBuffer {
     if (storeObserver_) storeObserver_->ByteStored(at);
     current_ = static_cast<uint16_t>(at + 1);
   }
+  bool StoresAtOnce(std::size_t count) const;
+  static bool IsPush(uint8_t op) { return op >= op::PushAX && op < op::PushAX + 8; }
+  static bool IsPop(uint8_t op) { return op >= op::PopAX && op < op::PopAX + 8; }
+  // The rewrite of the push or pop stored last and op into less; false,
+  // with nothing changed, when they do not merge.
+  bool MergedWithRemembered(uint8_t op);
   [[noreturn]] void TooBig() const;
   [[noreturn]] static void MalformedHex();
   std::size_t IndexOf(uint16_t address) const;

@@ -49,7 +49,7 @@ struct Context {
 
   // Expressions.
   std::unique_ptr<ExprParser> Parser;
-  std::vector<StringFixup> PendingStrings;  // oldest first
+  PendingStringList PendingStrings{Heap};
 
   // Libraries.
   LibraryShelf Libraries{Heap, Report};

@@ -11,6 +11,16 @@ namespace q7 {
 class HeapString {
  public:
   HeapString(HeapMeter& meter, std::string text) : text_(std::move(text)), held_(meter, text_.size() + 1) {}
+  // Takes another text, counted anew.
+  void Assign(std::string text) {
+    text_ = std::move(text);
+    held_.Resize(text_.size() + 1);
+  }
+  // Holds no text and counts nothing until the next Assign.
+  void Release() {
+    text_.clear();
+    held_.Resize(0);
+  }
   const std::string& str() const { return text_; }
   operator const std::string&() const { return text_; }
   // Names are short and mostly differ early: a plain loop beats a call.

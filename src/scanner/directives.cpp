@@ -89,7 +89,7 @@ void ReadDirective(Scanner& scan, char letter) {
   if (value.Class == tkNumber) {
     uint16_t* option = NumericOption(scan.options, letter);
     if (!option) Fatal(scan.Report, "unknown directive");
-    *option = DirectiveNumber(scan, value.Text);
+    *option = DirectiveNumber(scan, value.Text.str());
     return;
   }
   if (value.Text.size() > 1) Fatal(scan.Report, "unknown directive");

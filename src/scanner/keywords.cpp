@@ -23,6 +23,15 @@ uint8_t KeywordHash(std::string_view s) {
 
 namespace {
 
+// Keywords are a few letters long: a plain loop beats a call.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 void EnterKeyword(std::array<uint8_t, 256>& index, std::string_view keyword, uint8_t i) {
   uint8_t& slot = index[KeywordHash(keyword)];
   if (slot != 0) FatalWithoutPosition("(system error) hash collision");
@@ -34,9 +43,13 @@ void EnterKeyword(std::array<uint8_t, 256>& index, std::string_view keyword, uin
 void FillKeywordIndex(KeywordIndexTables& index, const KeywordTable& lower, const KeywordTable& upper) {
   index.Lower.fill(0);
   index.Upper.fill(0);
+  index.LowerStarts.fill(false);
+  index.UpperStarts.fill(false);
   for (uint8_t i = 1; i <= kKeywordCount; ++i) {
     EnterKeyword(index.Lower, lower[i], i);
     EnterKeyword(index.Upper, upper[i], i);
+    if (!lower[i].empty()) index.LowerStarts[static_cast<uint8_t>(lower[i].front())] = true;
+    if (!upper[i].empty()) index.UpperStarts[static_cast<uint8_t>(upper[i].front())] = true;
   }
 }
 
@@ -45,8 +58,10 @@ void BuildKeywordIndex(Scanner& scan) { FillKeywordIndex(scan.KeywordIndex, Lowe
 Keyword LookupKeyword(Scanner& scan, std::string_view s) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   const auto& index = scan.options.U ? scan.KeywordIndex.Upper : scan.KeywordIndex.Lower;
+  const auto& starts = scan.options.U ? scan.KeywordIndex.UpperStarts : scan.KeywordIndex.LowerStarts;
+  if (s.empty() || !starts[static_cast<uint8_t>(s.front())]) return kwNone;
   uint8_t k = index[KeywordHash(s)];
-  return (k != 0 && table[k] == s) ? static_cast<Keyword>(k) : kwNone;
+  return (k != 0 && SameText(table[k], s)) ? static_cast<Keyword>(k) : kwNone;
 }
 
 std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {

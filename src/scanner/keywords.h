@@ -15,10 +15,14 @@ using KeywordTable = std::array<std::string_view, kKeywordTableSize>;
 extern const KeywordTable LowerKeywords;
 extern const KeywordTable UpperKeywords;
 
-// The two hash indexes, built once at start.
+// The two hash indexes, built once at start, and for each table the
+// characters its keywords start with: a word starting otherwise is no
+// keyword, and is not hashed.
 struct KeywordIndexTables {
   std::array<uint8_t, 256> Lower{};
   std::array<uint8_t, 256> Upper{};
+  std::array<bool, 256> LowerStarts{};
+  std::array<bool, 256> UpperStarts{};
 };
 
 // (c(last) * 13 + c(first) * 7 + length * 3) mod 255.

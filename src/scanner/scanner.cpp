@@ -1,6 +1,7 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -33,10 +34,29 @@ std::array<bool, 256> RunOf(CharClass a, CharClass b) {
 const std::array<bool, 256> kWordRun = RunOf(ccLetter, ccDigit);
 const std::array<bool, 256> kBlankRun = RunOf(ccBlank, ccBlank);
 
+// The characters a string literal holds as they are: all but its quote,
+// the line feed that ends it too early and the end of input.
+std::array<bool, 256> StringRun() {
+  std::array<bool, 256> run;
+  run.fill(true);
+  run['\''] = false;
+  run['\n'] = false;
+  run[static_cast<uint8_t>(EndOfInput)] = false;
+  return run;
+}
+const std::array<bool, 256> kStringRun = StringRun();
+
+// Blanks between tokens are mostly one or a few (a line feed and an
+// indentation), which cost least a character at a time; a run that goes on
+// past those is taken in one go.
+constexpr int kFewBlanks = 4;
+
 void SkipBlanks(Scanner& scan) {
   const SourceFile& source = *scan.Sources.Top();
+  int taken = 0;
   while (ClassOf(source.LookAhead) == ccBlank) {
-    if (source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]]) TakeRun(scan, kBlankRun);
+    if (++taken == kFewBlanks && source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]])
+      TakeRun(scan, kBlankRun);
     NextChar(scan);
   }
 }
@@ -72,37 +92,110 @@ void ClassifyWord(Scanner& scan, Token& token) {
   token.Class = token.KeywordIndex != 0 ? tkKeyword : tkIdent;
 }
 
+// The word (letters and digits) that starts at the look-ahead, when it
+// ends before the end of the piece in memory and is not cut by the end of
+// input; empty otherwise. Inline: most words and numbers are taken here.
+[[gnu::always_inline]] inline std::string_view WordInMemory(const SourceFile& src) {
+  if (src.readFailed || src.readPos == 0 || src.readPos > src.text.size()) return {};
+  const uint8_t* first = src.text.data() + src.readPos - 1;
+  if (static_cast<char>(*first) != src.LookAhead) return {};  // a piece began since
+  const uint8_t* end = src.text.data() + src.text.size();
+  const uint8_t* after = first + 1;
+  while (after < end && kWordRun[*after]) ++after;
+  if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return {};
+  return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(after - first)};
+}
+
+// Takes a word that WordInMemory found: each character after its first
+// became the look-ahead in turn, then the one after the word, as NextChar
+// would have made them.
+void TakeWordInMemory(SourceFile& src, std::string_view word) {
+  src.Column = static_cast<uint16_t>(src.Column + word.size() - 1);
+  src.ShiftLookAhead(src.LookAheadAfter(word.size()));
+  src.readPos += word.size();
+}
+
+// A word the text holds as it is (no case folding), taken straight from
+// memory; false, with nothing taken, for any other word.
+bool TakeWholeWord(Scanner& scan, Token& token) {
+  if (scan.options.C) return false;
+  SourceFile& src = *scan.Sources.Top();
+  const std::string_view word = WordInMemory(src);
+  if (word.empty()) return false;
+  token.Text = word;
+  TakeWordInMemory(src, word);
+  return true;
+}
+
+// A decimal number of up to four digits without a leading zero, which
+// cannot overflow and whose text is its digits, taken straight from
+// memory; false, with nothing taken, for any other number.
+bool TakeShortDecimal(Scanner& scan, Token& token) {
+  SourceFile& src = *scan.Sources.Top();
+  if (src.LookAhead == '0') return false;
+  const std::string_view word = WordInMemory(src);
+  if (word.empty() || word.size() > 4) return false;
+  uint16_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = static_cast<uint16_t>(value * 10 + (c - '0'));
+  }
+  token.Class = tkNumber;
+  token.Number = value;
+  token.Text = word;
+  TakeWordInMemory(src, word);
+  return true;
+}
+
 void ScanIdentifier(Scanner& scan, Token& token) {
+  if (TakeWholeWord(scan, token)) {
+    ClassifyWord(scan, token);
+    return;
+  }
   while (ContinuesWord(scan.Sources.Top()->LookAhead)) {
     const std::string_view run = TakeRun(scan, kWordRun);
+    // The run's last character, now the look-ahead, follows it in memory:
+    // the word goes into the text in one piece, before NextChar may read
+    // the next piece of the file over it.
+    const std::size_t taken = run.empty() ? 0 : run.size() + 1;
+    const std::string_view word(run.data(), taken);
     if (scan.options.C) {
-      for (char c : run) AppendCapped(token.Text, CaseFold(scan, c));
+      for (char c : word) token.Text.push_back(CaseFold(scan, c));
     } else {
-      token.Text.append(run.substr(0, kMaxStringLength - std::min(kMaxStringLength, token.Text.size())));
+      token.Text.append(word);
     }
-    AppendCapped(token.Text, CaseFold(scan, NextChar(scan)));
+    const char last = NextChar(scan);
+    if (taken == 0) token.Text.push_back(CaseFold(scan, last));
   }
   ClassifyWord(scan, token);
 }
 
 void ScanOperatorRun(Scanner& scan, Token& token) {
-  while (ClassOf(scan.Sources.Top()->LookAhead) == ccSymbol) AppendCapped(token.Text, NextChar(scan));
+  while (ClassOf(scan.Sources.Top()->LookAhead) == ccSymbol) token.Text.push_back(NextChar(scan));
   ClassifyWord(scan, token);
+}
+
+// The number in decimal, written into the text without a string of its own.
+void AssignDecimal(TokenText& text, uint16_t number) {
+  char digits[8];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  text = std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 // Decimal, or 0h/0x, 0d/0e, 0o, 0b followed by digits; wraps to 16 bits.
 void ScanNumber(Scanner& scan, Token& token) {
+  if (TakeShortDecimal(scan, token)) return;
   const SourceFile& source = *scan.Sources.Top();
   token.Number = 0;
   token.Class = tkNumber;
   unsigned radix = kDecimal;
   bool digitsFollow = true;
-  std::string written;  // as in the source, for the warning of a number too large
+  TokenText written;  // as in the source (cut at the text limit), for the warning of a number too large
   if (source.LookAhead == '0') {
-    written += NextChar(scan);
+    written.push_back(NextChar(scan));
     if (auto prefix = RadixPrefix(source.LookAhead)) {
       radix = *prefix;
-      written += NextChar(scan);
+      written.push_back(NextChar(scan));
     } else {
       digitsFollow = ClassOf(source.LookAhead) == ccDigit;
     }
@@ -112,17 +205,17 @@ void ScanNumber(Scanner& scan, Token& token) {
   while (digitsFollow && ContinuesWord(source.LookAhead)) {
     char upper = AsciiUpper(source.LookAhead);
     if (static_cast<uint8_t>(upper) > static_cast<uint8_t>(kMaxDigit[radix])) Fatal(scan.Report, "invalid numer");
-    written += NextChar(scan);
+    written.push_back(NextChar(scan));
     const uint8_t digit = DigitValue(scan, upper);
     token.Number = static_cast<uint16_t>(token.Number * kRadixBase[radix] + digit);
     exact = exact * kRadixBase[radix] + digit;
     if (exact > 0xFFFF) fits = false;
     exact &= 0xFFFF;
   }
-  token.Text = std::to_string(token.Number);
+  AssignDecimal(token.Text, token.Number);
   if (!fits)
     Warn(scan.Report, WarningKind::NumberRange,
-         "number " + Capped(written) + " does not fit in 16 bits and becomes " + token.Text);
+         "number " + written.str() + " does not fit in 16 bits and becomes " + token.Text.str());
 }
 
 // 'text' on one line; two quotes in a row stand for one.
@@ -133,12 +226,15 @@ void ScanString(Scanner& scan, Token& token) {
   for (;;) {
     if (source.LookAhead == '\n') Fatal(scan.Report, "' expected");
     FailAtEndOfInput(scan);
+    // All but the last character of a plain run at once; that one, and
+    // every quote, the loop takes one at a time.
+    if (kStringRun[static_cast<uint8_t>(source.LookAhead)]) token.Text.append(TakeRun(scan, kStringRun));
     char c = NextChar(scan);
     if (c != '\'') {
-      AppendCapped(token.Text, c);
+      token.Text.push_back(c);
     } else if (source.LookAhead == '\'') {
       NextChar(scan);
-      AppendCapped(token.Text, '\'');
+      token.Text.push_back('\'');
     } else {
       return;
     }
@@ -216,7 +312,7 @@ void NextToken(Scanner& scan) {
         token.Class = tkEnd;  // not consumed: every later call ends here too
         return;
       case ccDelimiter:
-        token.Text = std::string(1, NextChar(scan));
+        token.Text.push_back(NextChar(scan));  // the text was emptied above
         token.Class = tkDelimiter;
         return;
       case ccBrace:

@@ -217,13 +217,18 @@ std::string_view TakeRun(Scanner& scan, const std::array<bool, 256>& inRun) {
   const uint8_t* end = src.text.data() + src.text.size();
   const uint8_t* after = src.text.data() + src.readPos;
   // Line feeds are counted on the way: runs are short, and a second pass
-  // over one costs more than the run itself.
+  // over one costs more than the run itself. A run that cannot hold one
+  // (a word) is only measured.
   const uint8_t* lastLineFeed = nullptr;
   uint16_t lineFeeds = 0;
-  for (; after < end && inRun[*after]; ++after) {
-    if (*after == '\n') {
-      lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
-      lastLineFeed = after;
+  if (!inRun['\n']) {
+    while (after < end && inRun[*after]) ++after;
+  } else {
+    for (; after < end && inRun[*after]; ++after) {
+      if (*after == '\n') {
+        lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
+        lastLineFeed = after;
+      }
     }
   }
   // The run's last character stays as the look-ahead.

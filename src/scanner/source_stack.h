@@ -54,6 +54,9 @@ struct SourceFile {
     Column = static_cast<uint16_t>(Column + 1);
     return previous;
   }
+  // The character that many characters after the look-ahead lies in the
+  // loaded piece; the caller knows it is there.
+  char LookAheadAfter(std::size_t count) const { return static_cast<char>(text[readPos - 1 + count]); }
   // Nothing more is taken from the file.
   void Finish();
   // Replaces the used-up piece by the next one; false at the end of the file.

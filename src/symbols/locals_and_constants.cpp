@@ -3,13 +3,27 @@
 
 namespace q7 {
 
+LocalList::~LocalList() {
+  Clear();
+  // One at a time, as in Clear.
+  while (spare_) spare_ = std::move(spare_->Chain);
+}
+
 Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
-  auto entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
+  std::unique_ptr<Symbol> entry;
+  if (spare_) {
+    entry = std::move(spare_);
+    spare_ = std::move(entry->Chain);
+    entry->Renew(Capped(std::string(name)));
+  } else {
+    entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
+  }
   entry->Kind = kind;
   entry->Value = value;
   entry->Visibility = visibility;
   entry->Chain = std::move(First);
   First = std::move(entry);
+  ++changes_;
   ++length_;
   if (length_ > kWalkedLength) {
     if (byName_.empty()) {
@@ -22,22 +36,23 @@ Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, S
   return First.get();
 }
 
-Symbol* LocalList::Find(std::string_view name) const {
-  if (length_ > kWalkedLength) {
-    auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second;
-  }
-  for (Symbol* s = First.get(); s; s = s->Chain.get()) {
-    if (s->Ident == name) return s;
-  }
-  return nullptr;
+Symbol* LocalList::FindIndexed(std::string_view name) const {
+  auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 void LocalList::Clear() {
   byName_.clear();
   length_ = 0;
-  // Unlink one entry at a time so a long list does not recurse.
-  while (First) First = std::move(First->Chain);
+  // One entry at a time, so a long list does not recurse.
+  while (First) {
+    std::unique_ptr<Symbol> entry = std::move(First);
+    First = std::move(entry->Chain);
+    entry->Park();
+    entry->Chain = std::move(spare_);
+    spare_ = std::move(entry);
+  }
+  ++changes_;
 }
 
 void ConstantList::Add(std::string name, const Token& value) {
@@ -46,11 +61,10 @@ void ConstantList::Add(std::string name, const Token& value) {
   newest_ = std::move(constant);
   const std::string& ident = newest_->Ident.str();
   byName_[ident] = newest_.get();
-  lengths_.set(ident.size());
+  lengths_[ident.size()] = true;
 }
 
-void ConstantList::Expand(Token& token) const {
-  if (token.Text.size() >= lengths_.size() || !lengths_.test(token.Text.size())) return;
+void ConstantList::ExpandNamed(Token& token) const {
   auto found = byName_.find(token.Text);
   if (found == byName_.end()) return;
   const NamedConstant& c = *found->second;

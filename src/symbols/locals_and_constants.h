@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <array>
 #include <bitset>
 #include <memory>
 #include <string>
@@ -16,12 +17,22 @@ namespace q7 {
 class LocalList {
  public:
   explicit LocalList(HeapMeter& heap) : heap_(heap) {}
-  ~LocalList() { Clear(); }
+  ~LocalList();
   LocalList(const LocalList&) = delete;
   LocalList& operator=(const LocalList&) = delete;
   Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
-  Symbol* Find(std::string_view name) const;
+  // Inline: every name of an expression is looked for here first.
+  Symbol* Find(std::string_view name) const {
+    if (length_ > kWalkedLength) return FindIndexed(name);
+    for (Symbol* s = First.get(); s; s = s->Chain.get()) {
+      if (s->Ident == name) return s;
+    }
+    return nullptr;
+  }
   void Clear();
+  // Counts additions and clearings: what Find answered before still holds
+  // while the count stays the same.
+  uint64_t Changes() const { return changes_; }
 
   std::unique_ptr<Symbol> First;
 
@@ -31,14 +42,20 @@ class LocalList {
   // in time that grows with their square.
   static constexpr std::size_t kWalkedLength = 8;
 
+  Symbol* FindIndexed(std::string_view name) const;
+
   HeapMeter& heap_;
+  // The entries of subroutines already compiled, kept for the next ones
+  // so a parameter does not allocate a Symbol each time.
+  std::unique_ptr<Symbol> spare_;
+  uint64_t changes_ = 0;
   std::size_t length_ = 0;
   std::unordered_map<std::string_view, Symbol*, WholeNameHash> byName_;
 };
 
 struct NamedConstant {
   NamedConstant(HeapMeter& meter, std::string name, const Token& value)
-      : Ident(meter, std::move(name)), Text(meter, value.Text), Class(value.Class),
+      : Ident(meter, std::move(name)), Text(meter, value.Text.str()), Class(value.Class),
         KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, sizeof(NamedConstant)) {}
   // The older constants go one at a time: however many, no recursion.
   ~NamedConstant() {
@@ -63,8 +80,11 @@ class ConstantList {
   ConstantList& operator=(const ConstantList&) = delete;
 
   void Add(std::string name, const Token& value);
-  // Replaces the token by the newest constant of its text, once.
-  void Expand(Token& token) const;
+  // Replaces the token by the newest constant of its text, once. Inline:
+  // every token of an expression passes here, and most leave at once.
+  void Expand(Token& token) const {
+    if (token.Text.size() < lengths_.size() && lengths_[token.Text.size()]) ExpandNamed(token);
+  }
 
  private:
   HeapMeter& heap_;
@@ -72,7 +92,9 @@ class ConstantList {
   // The newest constant of each name, so a token is not compared with them
   // all; the lengths of the names let most tokens pass without a look.
   std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash> byName_;
-  std::bitset<kMaxStringLength + 1> lengths_;
+  std::array<bool, kMaxStringLength + 1> lengths_{};
+
+  void ExpandNamed(Token& token) const;
 };
 
 }  // namespace q7

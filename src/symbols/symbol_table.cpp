@@ -14,13 +14,35 @@ uint8_t HashName(std::string_view name) {
   return static_cast<uint8_t>(value & 0xFF);
 }
 
+void Symbol::Renew(std::string name) {
+  Ident.Assign(std::move(name));
+  Kind = SymbolKind::Parameter;
+  ParamSize = 0;
+  Value = 0;
+  Visibility = kHidden;
+  Forwards.clear();
+  AddressRefs.clear();
+  HasCode = false;
+  Address = 0;
+  CodeBytes = nullptr;
+  OwnedCode.clear();
+  BodyRefs.clear();
+  PendingAddressOf = nullptr;
+  held.Resize(sizeof(Symbol));
+}
+
+void Symbol::Park() {
+  Ident.Release();
+  held.Resize(0);
+}
+
 SymbolTable::~SymbolTable() {
   TouchedBuckets.set();
   Clear();
 }
 
 Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
-  auto symbol = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
+  auto symbol = std::make_unique<Symbol>(heap_, std::string(name.substr(0, std::min(name.size(), kMaxStringLength))));
   symbol->Kind = kind;
   symbol->Value = value;
   if (visibility == kLibraryRoutine) {
@@ -31,11 +53,14 @@ Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t val
     symbol->HasCode = false;
   }
   uint8_t bucket = HashName(symbol->Ident.str());
-  byName_[symbol->Ident.str()].push_back(symbol.get());
+  Namesakes& namesakes = byName_[symbol->Ident.str()];
+  if (namesakes.Newest) namesakes.Older.push_back(namesakes.Newest);
+  namesakes.Newest = symbol.get();
   unsettled_.push_back(symbol.get());
   symbol->Chain = std::move(Buckets[bucket]);
   Buckets[bucket] = std::move(symbol);
   TouchedBuckets.set(bucket);
+  ++changes_;
   return Buckets[bucket].get();
 }
 
@@ -45,8 +70,11 @@ Symbol* SymbolTable::Lookup(std::string_view name, SymbolVisibility seenFrom) co
   auto found = byName_.find(name);
   if (found == byName_.end()) return nullptr;
   // Newest first, as in the bucket's chain.
-  for (auto s = found->second.rbegin(); s != found->second.rend(); ++s) {
-    if ((*s)->Visibility == seenFrom || (*s)->Visibility == kPublic) return *s;
+  auto seen = [seenFrom](const Symbol* s) { return s->Visibility == seenFrom || s->Visibility == kPublic; };
+  const Namesakes& namesakes = found->second;
+  if (seen(namesakes.Newest)) return namesakes.Newest;
+  for (auto s = namesakes.Older.rbegin(); s != namesakes.Older.rend(); ++s) {
+    if (seen(*s)) return *s;
   }
   return nullptr;
 }
@@ -84,6 +112,7 @@ void SymbolTable::ResetLibraryVisibility() {
     }
   }
   TouchedBuckets.reset();
+  ++changes_;
 }
 
 void SymbolTable::Clear() {
@@ -97,6 +126,7 @@ void SymbolTable::Clear() {
     while (s) s = std::move(s->Chain);
   }
   TouchedBuckets.reset();
+  ++changes_;
 }
 
 }  // namespace q7

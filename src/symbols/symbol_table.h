@@ -94,6 +94,12 @@ struct Symbol {
 
   // Used before its definition: no code of its own and no address yet.
   bool AwaitsAddress() const { return !HasCode && Address == 0; }
+
+  // A kept Symbol made as if new with the name: every field as its
+  // initializer above has it, counted as a new one is.
+  void Renew(std::string name);
+  // Counts nothing while it is kept for Renew.
+  void Park();
 };
 
 // The hashed table of global names, also used for compiled file names.
@@ -111,6 +117,10 @@ class SymbolTable {
   void CheckUnresolved();
   void ResetLibraryVisibility();
   void Clear();
+  // Counts the changes that can alter what Lookup finds (definitions,
+  // visibility reset, clearing): an answer found before is still the
+  // answer while the count stays the same.
+  uint64_t Changes() const { return changes_; }
   // Visits each Symbol of a touched bucket whose references may still need
   // patching. One that has its final address (code of its own placed, an
   // address set) is visited once more and then no longer: no reference is
@@ -128,11 +138,17 @@ class SymbolTable {
  private:
   HeapMeter& heap_;
   const Reporter& report_;
+  uint64_t changes_ = 0;
   static bool Settled(const Symbol& s) { return !s.HasCode && s.Address != 0; }
 
   // Beside the buckets, whose order the reports follow: every name's
-  // Symbols, oldest first, so a lookup does not walk a long chain.
-  std::unordered_map<std::string_view, std::vector<Symbol*>, WholeNameHash> byName_;
+  // Symbols, so a lookup does not walk a long chain. Most names have one,
+  // which is kept without a list of its own.
+  struct Namesakes {
+    Symbol* Newest = nullptr;
+    std::vector<Symbol*> Older;  // oldest first
+  };
+  std::unordered_map<std::string_view, Namesakes, WholeNameHash> byName_;
   // The Symbols not yet known to be settled, oldest first; the only ones
   // that can be unresolved or wait for patching.
   std::vector<Symbol*> unsettled_;

@@ -48,7 +48,7 @@ std::string Describe(const Token& token) {
     EXPECT_EQ(token.Text, std::to_string(token.Number));
   }
   if (token.Class != tkKeyword && token.KeywordIndex != 0) kind += "!kw" + std::to_string(token.KeywordIndex);
-  return kind + ":" + token.Text;
+  return kind + ":" + token.Text.str();
 }
 
 std::string Describe(const CompileError& error) {

@@ -185,6 +185,14 @@ TEST(NextToken, CountsPositionsAcrossTheReadersPieces) {
   ExpectErrors(cases);
   ScanSession words("a" + std::string(piece - 3, ' ') + std::string(10, 'b') + " {$C+}c");
   EXPECT_EQ(words.ScanAll(), (Tokens{"id:a", "id:bbbbbbbbbb", "id:C"}));
+  // A word cut by the boundary keeps the letters of both pieces, though
+  // the second piece is read over the first.
+  ScanSession cut("a" + std::string(piece - 3, ' ') + "bcdefghijk" + std::string(piece, ' ') + "{$C+}lm");
+  EXPECT_EQ(cut.ScanAll(), (Tokens{"id:a", "id:bcdefghijk", "id:LM"}));
+  ScanSession cutString("a" + std::string(piece - 4, ' ') + "'bc de''f'" + std::string(piece, ' ') + "g");
+  EXPECT_EQ(cutString.ScanAll(), (Tokens{"id:a", "str:bc de'f", "id:g"}));
+  ScanSession cutNumber("a" + std::string(piece - 3, ' ') + "1234 5" + std::string(piece, ' ') + "6");
+  EXPECT_EQ(cutNumber.ScanAll(), (Tokens{"id:a", "num:1234", "num:5", "num:6"}));
 }
 
 // Comments that only blanks separate are taken a run at a time: positions

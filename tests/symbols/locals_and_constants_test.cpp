@@ -103,5 +103,41 @@ TEST(LocalList, ClearEmptiesAndReleases) {
   EXPECT_EQ(tc.heap.InUse(), before);
 }
 
+// Entries are kept for the next subroutine: one taken again must look and
+// count as a new one, whatever the earlier parameter had.
+TEST(LocalList, AnEntryOfAnEarlierSubroutineComesBackAsNew) {
+  test::SymbolParts tc;
+  LocalList& locals = tc.locals;
+  Symbol fresh(tc.heap, "second");
+  const std::size_t freshBytes = tc.heap.InUse();
+  Symbol* used = locals.Add("a long first name", SymbolKind::DefaultParameter, 4, kPrivate);
+  used->ParamSize = 2;
+  used->Address = 0x1234;
+  used->HasCode = true;
+  used->CodeBytes = reinterpret_cast<const uint8_t*>("x");
+  used->Forwards.push_back(ForwardRef{1});
+  used->AddressRefs.push_back(AddressRef{2});
+  used->OwnedCode.push_back(3);
+  used->BodyRefs.push_back(BodyAddressRef{4, used});
+  used->PendingAddressOf = used;
+  locals.Clear();
+  const std::size_t before = tc.heap.InUse();
+  Symbol* again = locals.Add("second", SymbolKind::Parameter, 0, kHidden);
+  EXPECT_EQ(tc.heap.InUse() - before, freshBytes);
+  EXPECT_EQ(again->Ident.str(), "second");
+  EXPECT_EQ(again->Kind, fresh.Kind);
+  EXPECT_EQ(again->ParamSize, fresh.ParamSize);
+  EXPECT_EQ(again->Value, fresh.Value);
+  EXPECT_EQ(again->Visibility, fresh.Visibility);
+  EXPECT_EQ(again->HasCode, fresh.HasCode);
+  EXPECT_EQ(again->Address, fresh.Address);
+  EXPECT_EQ(again->CodeBytes, nullptr);
+  EXPECT_TRUE(again->Forwards.empty() && again->AddressRefs.empty() && again->OwnedCode.empty() && again->BodyRefs.empty());
+  EXPECT_EQ(again->PendingAddressOf, nullptr);
+  EXPECT_EQ(again->Chain, nullptr);
+  EXPECT_EQ(locals.Find("a long first name"), nullptr);
+  EXPECT_EQ(locals.Find("second"), again);
+}
+
 }  // namespace
 }  // namespace q7

@@ -10,10 +10,10 @@ namespace {
 
 // A subroutine's declared priority; every operand (a string, an @ operand,
 // a parameter, a number) is -1, whatever its text happens to name.
-int EntryPriority(Context& ctx, const std::string& text, TokenClass cls, bool addressFlag) {
-  if (cls != tkIdent || addressFlag || ctx.Locals->Find(text)) return -1;
-  Symbol* symbol = LookupGlobal(ctx, text);
-  if (symbol && symbol->Kind == SymbolKind::Sub) return static_cast<int16_t>(symbol->Value);
+int EntryPriority(const Context& ctx, ExprEntry& entry, std::string_view text) {
+  if (entry.Class != tkIdent || entry.AddressFlag) return -1;
+  const NameLookup& name = LookUpName(ctx, text, entry.Name);
+  if (name.Global && name.Global->Kind == SymbolKind::Sub) return static_cast<int16_t>(name.Global->Value);
   return -1;
 }
 
@@ -29,7 +29,7 @@ class ParseRun {
       const Token& token = ctx_.Scan.token;
       // A string literal is an operand whatever its text.
       const bool punctuation = token.Class != tkString;
-      const std::string& text = token.Text;
+      const std::string_view text = token.Text;
       if (addressFlag && punctuation && !text.empty() && std::string_view("(),;@").find(text[0]) != std::string_view::npos)
         Fatal(ctx_.Report, "operand expected");
       if (token.Class == tkKeyword) break;
@@ -45,10 +45,12 @@ class ParseRun {
         ReduceToBase();
         if (IsSingle(text, ';')) break;
       } else {
-        // Both sides are looked up anew each time: generating an entry can
-        // define the newcomer's name (an undefined identifier).
-        while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, text, token.Class, addressFlag)) GenerateTop();
-        parser_.Entries.push_back(ExprEntry{token.Class, addressFlag, text, token.Number, ctx_.Sources.Top()->tokenStart});
+        ExprEntry entry = NewEntry(token, addressFlag);
+        // Both sides are asked anew each time: generating an entry can
+        // define the newcomer's name (an undefined identifier), which the
+        // lookup notices and looks up again.
+        while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, entry, parser_.TextOf(entry))) GenerateTop();
+        parser_.Entries.push_back(entry);
         addressFlag = false;
       }
     }
@@ -60,14 +62,36 @@ class ParseRun {
  private:
   std::size_t ParenBase() const { return parser_.ParenMarks.empty() ? 0 : parser_.ParenMarks.back(); }
   bool AtParenBase() const { return parser_.Entries.size() <= ParenBase(); }
-  int TopPriority() const {
-    const ExprEntry& top = parser_.Entries.back();
-    return EntryPriority(ctx_, top.Text, top.Class, top.AddressFlag);
+  int TopPriority() {
+    ExprEntry& top = parser_.Entries.back();
+    return EntryPriority(ctx_, top, parser_.TextOf(top));
   }
+  // Generating an entry never touches the parser's stacks, so the entry is
+  // generated where it stands.
   void GenerateTop() {
-    ExprEntry entry = std::move(parser_.Entries.back());
+    ExprEntry& entry = parser_.Entries.back();
+    GenerateEntry(ctx_, entry, parser_.TextOf(entry));
     parser_.Entries.pop_back();
-    GenerateEntry(ctx_, entry);
+  }
+  // The entry of an operand token, its text kept with the parser's texts
+  // just past the text of the entry on top, so the texts hold no more than
+  // the stack's own (and the newcomer's).
+  ExprEntry NewEntry(const Token& token, bool addressFlag) {
+    const std::vector<ExprEntry>& entries = parser_.Entries;
+    parser_.Texts.resize(entries.empty() ? 0 : entries.back().TextStart + entries.back().TextSize);
+    ExprEntry entry;
+    entry.Class = token.Class;
+    entry.AddressFlag = addressFlag;
+    entry.Number = token.Number;
+    entry.Start = ctx_.Sources.Top()->tokenStart;
+    // Only names and strings are generated from their text; any other
+    // entry keeps an empty one where the next text goes.
+    entry.TextStart = static_cast<uint32_t>(parser_.Texts.size());
+    if (token.Class == tkIdent || token.Class == tkString) {
+      entry.TextSize = static_cast<uint32_t>(token.Text.size());
+      parser_.Texts.append(token.Text);
+    }
+    return entry;
   }
   void ReduceToBase() {
     while (!AtParenBase()) GenerateTop();
@@ -87,6 +111,7 @@ void CompileExpression(Context& ctx) {
     ~Reset() {
       parser.Entries.clear();
       parser.ParenMarks.clear();
+      parser.Texts.clear();
     }
   } reset{*ctx.Parser};
   ParseRun(ctx).Run();

@@ -87,6 +87,7 @@ void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::
            mark);
 }
 
+
 // mark: where the name was written, which the parser may have read past.
 void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool addressFlag,
                              const std::optional<SourceMark>& mark) {
@@ -114,7 +115,7 @@ void EmitLoadGlobal(Context& ctx, uint16_t address) {
 
 // In a library routine the string follows the routine wherever it is
 // copied, so its address is taken relative to the code that loads it.
-void EmitStringLiteral(Context& ctx, const std::string& text) {
+void EmitStringLiteral(Context& ctx, std::string_view text) {
   if (!InLibraryRoutine(ctx)) {
     EmitLoadConst(ctx, kStringAddressPlaceholder);
     AddStringFixup(ctx, ctx.Code->Here(), text);
@@ -172,19 +173,27 @@ void EmitSymbolOperand(Context& ctx, Symbol& symbol, bool addressFlag) {
   }
 }
 
-void GenerateEntry(Context& ctx, const ExprEntry& entry) {
-  const std::string& text = entry.Text;
+const NameLookup& LookUpNameAgain(const Context& ctx, std::string_view text, NameLookup& lookup) {
+  lookup.Generation = LookupGeneration(ctx);
+  lookup.Local = ctx.Locals->Find(text);
+  lookup.Global = lookup.Local ? nullptr : LookupGlobal(ctx, text);
+  return lookup;
+}
+
+void GenerateEntry(Context& ctx, ExprEntry& entry, std::string_view text) {
   const bool addressFlag = entry.AddressFlag;
   switch (entry.Class) {
     case tkString:
       if (addressFlag) Fatal(ctx.Report, "illegal operation");
       EmitStringLiteral(ctx, text);
       break;
-    case tkIdent:
-      if (const Symbol* param = ctx.Locals->Find(text)) EmitLocalOperand(ctx, *param, addressFlag);
-      else if (Symbol* symbol = LookupGlobal(ctx, text)) EmitSymbolOperand(ctx, *symbol, addressFlag);
-      else EmitUndefinedIdentifier(ctx, text, addressFlag, ctx.Sources.MarkAt(entry.Start));
+    case tkIdent: {
+      const NameLookup& name = LookUpName(ctx, text, entry.Name);
+      if (name.Local) EmitLocalOperand(ctx, *name.Local, addressFlag);
+      else if (name.Global) EmitSymbolOperand(ctx, *name.Global, addressFlag);
+      else EmitUndefinedIdentifier(ctx, std::string(text), addressFlag, ctx.Sources.MarkAt(entry.Start));
       break;
+    }
     case tkNumber:
       if (addressFlag) Fatal(ctx.Report, "illegal operation");
       EmitLoadConst(ctx, entry.Number);

@@ -4,8 +4,27 @@
 
 namespace q7 {
 
+void BlockFrame::Reopen(Keyword kind) {
+  Kind = kind;
+  StartAddr = 0;
+  PatchAddr = 0;
+  OpenedByWhile = false;
+  BodyOpen = false;
+  Counters = 0;
+  Exits.clear();
+  Continues.clear();
+  held.Resize(sizeof(BlockFrame));
+}
+
 void PushBlock(Context& ctx, Keyword kind) {
-  auto frame = std::make_unique<BlockFrame>(ctx.Heap, kind);
+  std::unique_ptr<BlockFrame> frame;
+  if (ctx.stmt.SpareBlocks) {
+    frame = std::move(ctx.stmt.SpareBlocks);
+    ctx.stmt.SpareBlocks = std::move(frame->Outer);
+    frame->Reopen(kind);
+  } else {
+    frame = std::make_unique<BlockFrame>(ctx.Heap, kind);
+  }
   frame->Outer = std::move(ctx.stmt.BlockStack);
   ctx.stmt.BlockStack = std::move(frame);
 }
@@ -15,7 +34,11 @@ void PopBlock(Context& ctx) {
   BlockFrame* top = ctx.stmt.BlockStack.get();
   if (!top) return;
   for (auto link = top->Exits.rbegin(); link != top->Exits.rend(); ++link) ctx.Code->ResolveJump(link->Pos);
-  ctx.stmt.BlockStack = std::move(top->Outer);
+  std::unique_ptr<BlockFrame> closed = std::move(ctx.stmt.BlockStack);
+  ctx.stmt.BlockStack = std::move(closed->Outer);
+  closed->held.Resize(0);
+  closed->Outer = std::move(ctx.stmt.SpareBlocks);
+  ctx.stmt.SpareBlocks = std::move(closed);
 }
 
 BlockFrame* TopBlock(Context& ctx) { return ctx.stmt.BlockStack.get(); }

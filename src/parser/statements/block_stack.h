@@ -34,6 +34,9 @@ struct BlockFrame {
   std::vector<ExitLink> Continues;  // a cycle's continue jumps to its LOOP
   std::unique_ptr<BlockFrame> Outer;
   HeldBytes held;
+
+  // A frame as if newly made for the kind; its lists keep their room.
+  void Reopen(Keyword kind);
 };
 
 void PushBlock(Context& ctx, Keyword kind);

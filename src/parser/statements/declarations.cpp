@@ -60,7 +60,7 @@ void EmitInitialData(Context& ctx, uint16_t size) {
 void HandleConst(Context& ctx) {
   NextToken(ctx.Scan);
   do {
-    std::string name = ctx.Scan.token.Text;
+    std::string name = ctx.Scan.token.Text.str();
     ExpectChar(ctx, '=');
     NextToken(ctx.Scan);
     ctx.Constants.Add(name, ctx.Scan.token);
@@ -74,7 +74,7 @@ void HandleVar(Context& ctx) {
   NextToken(ctx.Scan);
   do {
     ExpectIdentifier(ctx);
-    const std::string name = ctx.Scan.token.Text;
+    const std::string name = ctx.Scan.token.Text.str();
     if (LookupGlobal(ctx, name)) Fatal(ctx.Report, "identifier(" + name + ") allready defined");
     Symbol* variable = ctx.Symbols->Define(name, SymbolKind::Var, 1, ctx.stmt.DefaultVisibility);
     uint16_t size = ReadSizeSuffix(ctx);

@@ -47,10 +47,10 @@ class InlineItems {
         target_.EmitByte(static_cast<uint8_t>(token.Number));
         break;
       case tkString:
-        EmitString(token.Text);
+        EmitString(token.Text.str());
         break;
       case tkIdent:
-        EmitName(token.Text);
+        EmitName(token.Text.str());
         break;
       default:
         break;  // keywords and delimiters between commas emit nothing
@@ -90,7 +90,7 @@ class InlineItems {
 // inline name [[priority]] ( items ): a routine stored with its own code
 void DefineInlineRoutine(Context& ctx) {
   NextToken(ctx.Scan);
-  const std::string name = ctx.Scan.token.Text;
+  const std::string name = ctx.Scan.token.Text.str();
   Symbol* routine = LookupGlobal(ctx, name);
   if (!routine) {
     routine = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);

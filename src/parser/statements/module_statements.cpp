@@ -64,7 +64,7 @@ void HandleUse(Context& ctx) {
   std::string usedSource;
   do {
     ExpectIdentifier(ctx);
-    std::string name = ctx.Scan.token.Text;
+    std::string name = ctx.Scan.token.Text.str();
     if (LookupGlobal(ctx, name)) Fatal(ctx.Report, "identifier allready defined");
     std::string path = platform::SearchFile(name + ".Q7", ctx.ModulePath, &ctx.Listings);
     if (!path.empty()) {

@@ -29,6 +29,10 @@ struct StatementState {
   SymbolVisibility DefaultVisibility = kPublic;
   bool EndReached = false;
   std::unique_ptr<BlockFrame> BlockStack;
+  // Closed frames kept for the next constructs to open, so a construct
+  // does not allocate a frame and its lists each time; they hold nothing
+  // on the heap meter while they wait.
+  std::unique_ptr<BlockFrame> SpareBlocks;
   Symbol* CurrentSub = nullptr;
   uint16_t ExportChain = 0;
   EntryHookKind EntryHook = EntryHookKind::Nothing;

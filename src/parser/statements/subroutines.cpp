@@ -17,7 +17,7 @@ namespace {
 Symbol& DefineSubroutine(Context& ctx) {
   NextToken(ctx.Scan);
   ExpectIdentifier(ctx);
-  const std::string name = ctx.Scan.token.Text;
+  const std::string name = ctx.Scan.token.Text.str();
   Symbol* sub = LookupGlobal(ctx, name);
   if (!sub) {
     sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);

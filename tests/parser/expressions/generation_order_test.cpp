@@ -127,5 +127,14 @@ TEST(GenerationOrder, AnIdentifierDefinedByItsCallBindsLikeASubroutine) {
   EXPECT_EQ(GeneratedOrder(r, names), "u f u");
 }
 
+TEST(GenerationOrder, AnEntryLookedUpAgainKeepsItsOwnName) {
+  // g waits under 1 while u is pushed; generating u defines it, so g is
+  // looked up once more, by its own name.
+  CompileResult r = CompileText(Declarations + "SUB main\n  g 1 u;\nRET\nSUB u\nRET\nEND\n");
+  std::map<uint16_t, std::string> names = DeclaredNames();
+  names[static_cast<uint16_t>(0x100 + r.image.size() - 12)] = "u";
+  EXPECT_EQ(GeneratedOrder(r, names), "1 u g");
+}
+
 }  // namespace
 }  // namespace q7::test

@@ -29,19 +29,25 @@ class Operands {
 
   // The entry that the parser forms from a token of the text and class.
   static ExprEntry Entry(const std::string& text, TokenClass cls, bool addressFlag) {
-    uint16_t number = cls == tkNumber ? static_cast<uint16_t>(std::stoul(text)) : 0;
-    return ExprEntry{cls, addressFlag, text, number, 0};
+    ExprEntry entry;
+    entry.Class = cls;
+    entry.AddressFlag = addressFlag;
+    entry.TextSize = static_cast<uint32_t>(text.size());
+    entry.Number = cls == tkNumber ? static_cast<uint16_t>(std::stoul(text)) : 0;
+    return entry;
   }
 
   // The bytes that one entry generates at 100h.
   std::string Generate(const std::string& text, TokenClass cls, bool addressFlag = false) {
-    GenerateEntry(*t, Entry(text, cls, addressFlag));
+    ExprEntry entry = Entry(text, cls, addressFlag);
+    GenerateEntry(*t, entry, text);
     return HexOf(t->Code->Image());
   }
 
   std::string ErrorOf(const std::string& text, TokenClass cls, bool addressFlag = false) {
     try {
-      GenerateEntry(*t, Entry(text, cls, addressFlag));
+      ExprEntry entry = Entry(text, cls, addressFlag);
+      GenerateEntry(*t, entry, text);
     } catch (const CompileError& e) {
       return e.Message();
     }
@@ -167,7 +173,7 @@ TEST(OperandCode, AStringLiteralWaitsForItsAddress) {
   o.Generate("x", tkString);
   ASSERT_EQ(o.t->PendingStrings.size(), 1u);
   EXPECT_EQ(o.t->PendingStrings[0].Address, 0x104);
-  EXPECT_EQ(o.t->PendingStrings[0].Text->str(), "x");
+  EXPECT_EQ(o.t->PendingStrings.TextOf(o.t->PendingStrings[0]), "x");
 }
 
 TEST(OperandCode, AParameterHidesAGlobalOfTheSameName) {
