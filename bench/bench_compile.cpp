@@ -38,7 +38,6 @@ std::size_t CompileInProcess(const fs::path& file) {
   std::ostringstream warnings;
   q7::Context ctx(warnings);
   q7::StartUp(ctx);
-  ctx.Libraries.Listings = &ctx.Listings;  // as the compilers' driver sets it
   try {
     q7::CompileSourceFile(ctx, file.filename().string());
   } catch (const q7::CompileError& e) {

@@ -27,9 +27,6 @@ std::vector<std::string> SourcesRead(const Context& ctx, const std::string& main
 
 Compilation::Compilation(Context& ctx, ScreenClear clear) : ctx_(ctx) {
   if (clear == ScreenClear::IfTerminal) platform::ClearScreenIfTerminal(*ctx_.Out);
-  // Libraries are looked up through the same listings as the sources, so
-  // each folder is listed once per compile.
-  ctx_.Libraries.Listings = &ctx_.Listings;
   startFree_ = ctx_.Heap.Free();
 }
 

@@ -6,7 +6,12 @@
 
 namespace q7 {
 
-Context::Context(std::ostream& out) : Out(&out) { Scan.Listings = &Listings; }
+// Sources and libraries are looked up through the compile's listings, so
+// each folder is listed once per compile.
+Context::Context(std::ostream& out) : Out(&out) {
+  Scan.Listings = &Listings;
+  Libraries.Listings = &Listings;
+}
 
 void StartUp(Context& ctx) {
   SetDefaults(ctx.options);
