@@ -24,11 +24,6 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
-std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark) {
-  if (!mark) return std::nullopt;
-  return MarkResolver().Resolve(*mark);
-}
-
 std::optional<SourceSpot> Reporter::Spot(const std::optional<SourceMark>& mark) const {
   if (!mark) return std::nullopt;
   return marks_.Resolve(*mark);

@@ -37,10 +37,6 @@ inline constexpr const char* kWarningMarker = "*WARNING*";
 std::string FormatReport(const char* marker, const std::string& message,
                          const std::optional<SourcePosition>& where);
 
-// Reads the marked file again for the line and column of the mark; nothing
-// when the file cannot be read or is shorter than the mark.
-std::optional<SourceSpot> ResolveMark(const std::optional<SourceMark>& mark);
-
 // "file:line:col: severity: message\n", the source line and a caret under
 // the column; without a spot "program: severity: message\n".
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
@@ -86,8 +82,9 @@ class Reporter {
   std::optional<SourcePosition> Position() const { return where_->Position(); }
   std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
-  // A mark resolved for a report that shows the source line; the files'
-  // line starts are kept for the next report.
+  // A mark resolved for a report that shows the source line (nothing when
+  // the file cannot be read or is shorter than the mark); the files' line
+  // starts are kept for the next report.
   std::optional<SourceSpot> Spot(const std::optional<SourceMark>& mark) const;
 
   DiagnosticOptions Options;

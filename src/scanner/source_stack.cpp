@@ -56,14 +56,19 @@ void MovePast(SourceFile& src, const uint8_t* from, const uint8_t* to, uint16_t 
                             : static_cast<uint16_t>(src.Column + (to - from));
 }
 
-void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
-  const uint8_t* lastLineFeed = nullptr;
-  uint16_t lineFeeds = 0;
+// Counts the line feeds of [from, to) into lineFeeds, keeping the last.
+void CountLineFeeds(const uint8_t* from, const uint8_t* to, uint16_t& lineFeeds, const uint8_t*& lastLineFeed) {
   for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
        ++p) {
     lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
     lastLineFeed = p;
   }
+}
+
+void CountLoaded(SourceFile& src, const uint8_t* from, const uint8_t* to) {
+  const uint8_t* lastLineFeed = nullptr;
+  uint16_t lineFeeds = 0;
+  CountLineFeeds(from, to, lineFeeds, lastLineFeed);
   MovePast(src, from, to, lineFeeds, lastLineFeed);
 }
 
@@ -153,19 +158,6 @@ bool SkipPast(Scanner& scan, char stop) {
   }
   return false;
 }
-
-namespace {
-
-// Counts the line feeds of [from, to) into lineFeeds, keeping the last.
-void CountLineFeeds(const uint8_t* from, const uint8_t* to, uint16_t& lineFeeds, const uint8_t*& lastLineFeed) {
-  for (const uint8_t* p = from; (p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p))));
-       ++p) {
-    lineFeeds = static_cast<uint16_t>(lineFeeds + 1);
-    lastLineFeed = p;
-  }
-}
-
-}  // namespace
 
 bool SkipCommentRun(Scanner& scan, const std::array<bool, 256>& isBlank) {
   SourceFile& src = *scan.Sources.Top();

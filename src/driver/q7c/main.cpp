@@ -25,7 +25,7 @@ constexpr const char* kDefaultConfig = "q7x86.cfg";
 
 void PrintError(const q7::Context& ctx, const q7::CompileError& e) {
   if (ctx.Report.Options.ShowSource) {
-    std::cerr << q7::FormatSpotReport("q7c", "error", e.Message(), q7::ResolveMark(e.Mark()));
+    std::cerr << q7::FormatSpotReport("q7c", "error", e.Message(), ctx.Report.Spot(e.Mark()));
   } else {
     std::cerr << e.Report();
   }
