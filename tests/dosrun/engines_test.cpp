@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Engines,
                                          "halt_with_prefix", "invalid_opcode", "later_opcodes",
                                          "line_editing", "read_into_code", "stub_fall_through",
                                          "streams", "system_call", "unsupported_function",
-                                         "vectors"));
+                                         "vectors"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace dosrun::test
