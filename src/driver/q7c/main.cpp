@@ -12,10 +12,10 @@
 #include "diagnostics/report.h"
 #include "driver/target_file.h"
 #include "driver/target_naming.h"
+#include "libraries/inspection/library_inspection.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "driver/q7c/command_line.h"
-#include "driver/q7c/library_hazards.h"
 #include "driver/q7c/link_map.h"
 #include "driver/q7c/listing.h"
 #include "driver/q7c/search_setup.h"
@@ -97,7 +97,7 @@ int Compile(const q7c::Request& request) {
   // Modules are sources: only the installed compiled libraries are searched.
   compile.Search.FallbackLibraryDirs = q7c::InstalledLibraryDirs();
   compile.NameMissingSource = true;
-  const q7c::LibraryInspection inspection;
+  const q7lib::LibraryInspection inspection;
   compile.LibraryCheck = &inspection;
   compile.Want = {.Symbols = false, .Lines = request.ListingFile.has_value()};
   q7::platform::HostFiles files;
