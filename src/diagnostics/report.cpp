@@ -24,6 +24,10 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
+Diagnostic CompileError::AsDiagnostic() const {
+  return Diagnostic{Severity::Error, std::nullopt, mark_, where_, message_, notes_};
+}
+
 std::optional<SourceSpot> Reporter::Spot(const std::optional<SourceMark>& mark) const {
   if (!mark) return std::nullopt;
   return marks_.Resolve(*mark);
@@ -53,6 +57,12 @@ void FatalAtMark(const Reporter& reporter, const std::string& message, const std
   throw CompileError(Capped(message), reporter.Position(), mark ? mark : reporter.Mark());
 }
 
+void FatalWithNotes(const Reporter& reporter, const std::string& message, const std::optional<SourceMark>& mark,
+                    std::vector<DiagnosticNote> notes) {
+  for (DiagnosticNote& note : notes) note.message = Capped(note.message);
+  throw CompileError(Capped(message), reporter.Position(), mark ? mark : reporter.Mark(), std::move(notes));
+}
+
 void FatalWithoutPosition(const std::string& message) { throw CompileError(Capped(message), std::nullopt); }
 
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message) {
@@ -60,15 +70,29 @@ void Warn(const Reporter& reporter, WarningKind kind, const std::string& message
 }
 
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
-            const std::optional<SourceMark>& mark) {
-  const DiagnosticOptions& options = reporter.Options;
-  if (!options.IsEnabled(kind)) return;
-  if (options.ShowSource) {
-    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), reporter.Spot(mark));
-  } else {
-    reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
+            const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes) {
+  if (!reporter.Options.IsEnabled(kind)) return;
+  for (DiagnosticNote& note : notes) note.message = Capped(note.message);
+  reporter.Give(Diagnostic{Severity::Warning, kind, mark, reporter.Position(), Capped(message), std::move(notes)});
+}
+
+void Reporter::Give(const Diagnostic& diagnostic) const {
+  if (diagnostic.severity == Severity::Warning) ++warningsGiven_;
+  if (sink_) {
+    sink_->Take(diagnostic);
+    return;
   }
-  reporter.Out().flush();
+  Out() << Format(diagnostic);
+  Out().flush();
+}
+
+std::string Reporter::Format(const Diagnostic& diagnostic) const {
+  const bool error = diagnostic.severity == Severity::Error;
+  if (!Options.ShowSource) return FormatReport(error ? kErrorMarker : kWarningMarker, diagnostic.message, diagnostic.position);
+  std::string text = FormatSpotReport(Options.Program, error ? "error" : "warning", diagnostic.message, Spot(diagnostic.mark));
+  for (const DiagnosticNote& note : diagnostic.notes)
+    text += FormatSpotReport(Options.Program, "note", note.message, Spot(note.mark));
+  return text;
 }
 
 }  // namespace q7

@@ -6,27 +6,39 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "diagnostics/diagnostic.h"
 #include "diagnostics/mark_resolver.h"
 #include "diagnostics/source_mark.h"
+#include "diagnostics/warning_kinds.h"
 
 namespace q7 {
 
 // Thrown by Fatal; only the driver catches it, prints the report and exits.
 class CompileError : public std::runtime_error {
  public:
-  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceMark> mark = {})
-      : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)), mark_(std::move(mark)) {}
+  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceMark> mark = {},
+               std::vector<DiagnosticNote> notes = {})
+      : std::runtime_error(message),
+        message_(std::move(message)),
+        where_(std::move(where)),
+        mark_(std::move(mark)),
+        notes_(std::move(notes)) {}
   const std::string& Message() const { return message_; }
   const std::optional<SourcePosition>& Where() const { return where_; }
   const std::optional<SourceMark>& Mark() const { return mark_; }
-  // The report as printed, starting with the line end that separates reports.
+  const std::vector<DiagnosticNote>& Notes() const { return notes_; }
+  // The classic report as printed, starting with the line end that
+  // separates reports; the classic form shows no notes.
   std::string Report() const;
+  Diagnostic AsDiagnostic() const;
 
  private:
   std::string message_;
   std::optional<SourcePosition> where_;
   std::optional<SourceMark> mark_;
+  std::vector<DiagnosticNote> notes_;
 };
 
 inline constexpr const char* kErrorMarker = "**ERROR**";
@@ -41,16 +53,6 @@ std::string FormatReport(const char* marker, const std::string& message,
 // the column; without a spot "program: severity: message\n".
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot);
-
-// The warnings the compiler knows; each can be turned on or off.
-enum class WarningKind : uint8_t {
-  ForwardCall,       // a name used before its definition
-  Redefinition,      // a subroutine defined twice
-  NumberRange,       // a number that does not fit 16 bits
-  LowerCaseKeyword,  // a keyword spelled in the case not in use
-  LibraryHazard,     // a library routine that misbehaves when linked
-};
-inline constexpr std::size_t kWarningKinds = 5;
 
 // How reports look and which warnings are given. The defaults are run's.
 struct DiagnosticOptions {
@@ -74,11 +76,21 @@ class PositionProvider {
 };
 
 // What the layers below the parser get instead of the whole compile: the
-// position of the report, the stream that warnings go to at once and how
-// reports look there.
+// position of the report, where warnings go (a sink, or the stream at
+// once) and how reports look there.
 class Reporter {
  public:
   Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
+  // Warnings go to the sink from now on instead of the stream; nothing
+  // prints them again. The sink outlives the compile.
+  void SetSink(DiagnosticSink* sink) { sink_ = sink; }
+  // Hands a warning to the sink, or prints it at once.
+  void Give(const Diagnostic& diagnostic) const;
+  // The report as the options say: file:line:col with the source line and
+  // caret, each note after it the same way; or the classic form.
+  std::string Format(const Diagnostic& diagnostic) const;
+  // How many warnings were given, for a driver that makes them errors.
+  std::size_t WarningsGiven() const { return warningsGiven_; }
   std::optional<SourcePosition> Position() const { return where_->Position(); }
   std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
@@ -93,6 +105,8 @@ class Reporter {
   std::ostream* out_;
   const PositionProvider* where_;
   mutable MarkResolver marks_;
+  DiagnosticSink* sink_ = nullptr;
+  mutable std::size_t warningsGiven_ = 0;
 };
 
 // Reports at the reporter's position by throwing CompileError.
@@ -100,6 +114,9 @@ class Reporter {
 // Like Fatal, but the exact position is the given one (a name's first use).
 [[noreturn]] void FatalAtMark(const Reporter& reporter, const std::string& message,
                               const std::optional<SourceMark>& mark);
+// Like FatalAtMark, with notes that point at other places.
+[[noreturn]] void FatalWithNotes(const Reporter& reporter, const std::string& message,
+                                 const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes);
 // Reports with no position at all (errors of the compiler's own set-up).
 [[noreturn]] void FatalWithoutPosition(const std::string& message);
 
@@ -108,6 +125,6 @@ class Reporter {
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message);
 // The same with the exact position given; the classic one is the current.
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
-            const std::optional<SourceMark>& mark);
+            const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes = {});
 
 }  // namespace q7

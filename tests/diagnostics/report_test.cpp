@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "support/test_support.h"
+
 namespace q7 {
 namespace {
 
@@ -73,6 +75,71 @@ TEST(Warn, PrintsAtOnceAndAnErrorFollowsOnItsOwnLine) {
   // The driver prints the error after the warnings already written.
   EXPECT_EQ(r.out.str() + ReportOf([&] { Fatal(r.report, "syntax error"); }),
             warning + "\n**ERROR** (prog.q7) syntax error in line 2 column 2.\n");
+}
+
+// Collects what the reporter hands on, as a compile's front door does.
+class CollectingSink final : public DiagnosticSink {
+ public:
+  std::vector<Diagnostic> taken;
+  void Take(const Diagnostic& diagnostic) override { taken.push_back(diagnostic); }
+};
+
+TEST(Warn, GoesToTheSinkInsteadOfTheStreamAndIsCounted) {
+  ReporterParts r;
+  r.report.Options.Enabled.set();
+  CollectingSink sink;
+  r.report.SetSink(&sink);
+  r.position.where = SourcePosition{"prog.q7", 3, 4};
+  WarnAt(r.report, WarningKind::NumberRange, "number 70000 does not fit in 16 bits and becomes 4464",
+         SourceMark{"prog.q7", 20}, {{SourceMark{"prog.q7", 2}, "more"}});
+  r.report.Options.Enabled.reset(static_cast<std::size_t>(WarningKind::Redefinition));
+  Warn(r.report, WarningKind::Redefinition, "subroutine allready defined");  // turned off: neither
+  EXPECT_EQ(r.out.str(), "");
+  ASSERT_EQ(sink.taken.size(), 1u);
+  const Diagnostic& d = sink.taken[0];
+  EXPECT_EQ(d.severity, Severity::Warning);
+  EXPECT_EQ(d.kind, WarningKind::NumberRange);
+  EXPECT_EQ(WarningName(*d.kind), std::string("number-range"));
+  EXPECT_EQ(d.mark->offset, 20u);
+  EXPECT_EQ(d.position->line, 3);
+  ASSERT_EQ(d.notes.size(), 1u);
+  EXPECT_EQ(d.notes[0].message, "more");
+  EXPECT_EQ(r.report.WarningsGiven(), 1u);
+}
+
+// Notes follow their report, each with its own place, source line and
+// caret; the classic form has no notes, so run prints what it always did.
+TEST(Reporter, FormatsNotesAfterTheirReport) {
+  test::ScratchDir dir;
+  const std::string file = dir.Write("p.q7", "SUB main\n  IF x\nRET\n").string();
+  ReporterParts r;
+  r.position.where = SourcePosition{file, 3, 1};
+  const Diagnostic error{Severity::Error, std::nullopt, SourceMark{file, 16}, r.position.where,
+                         "return without sub", {{SourceMark{file, 11}, "the IF opened here is not closed"}}};
+  EXPECT_EQ(r.report.Format(error), "\n**ERROR** (" + file + ") return without sub in line 3 column 1.\n");
+  r.report.Options.ShowSource = true;
+  r.report.Options.Program = "q7c";
+  EXPECT_EQ(r.report.Format(error), file + ":3:1: error: return without sub\nRET\n^\n" + file +
+                                        ":2:3: note: the IF opened here is not closed\n  IF x\n  ^\n");
+  // A note without a place names the program.
+  const Diagnostic bare{Severity::Warning, WarningKind::ForwardCall, std::nullopt, std::nullopt, "w", {{std::nullopt, "n"}}};
+  EXPECT_EQ(r.report.Format(bare), "q7c: warning: w\nq7c: note: n\n");
+}
+
+// An error thrown with notes keeps them for the driver's report.
+TEST(FatalWithNotes, CarriesTheNotesToTheCatch) {
+  ReporterParts r;
+  try {
+    FatalWithNotes(r.report, "m", SourceMark{"f", 1}, {{SourceMark{"f", 0}, "n"}});
+  } catch (const CompileError& e) {
+    const Diagnostic d = e.AsDiagnostic();
+    EXPECT_EQ(d.severity, Severity::Error);
+    EXPECT_EQ(d.mark->offset, 1u);
+    ASSERT_EQ(d.notes.size(), 1u);
+    EXPECT_EQ(d.notes[0].message, "n");
+    return;
+  }
+  ADD_FAILURE() << "no error";
 }
 
 }  // namespace

@@ -23,13 +23,7 @@ namespace {
 
 constexpr const char* kDefaultConfig = "q7x86.cfg";
 
-void PrintError(const q7::Context& ctx, const q7::CompileError& e) {
-  if (ctx.Report.Options.ShowSource) {
-    std::cerr << q7::FormatSpotReport("q7c", "error", e.Message(), ctx.Report.Spot(e.Mark()));
-  } else {
-    std::cerr << e.Report();
-  }
-}
+void PrintError(const q7::Context& ctx, const q7::CompileError& e) { std::cerr << ctx.Report.Format(e.AsDiagnostic()); }
 
 q7::FileNames NamesFor(const q7c::Request& request) {
   q7::FileNames names;
@@ -115,6 +109,9 @@ int Compile(const q7c::Request& request) {
     const q7::FileNames names = NamesFor(request);
     const q7::CompiledImage image = compilation.Compile(names);
     hazards.WarnOfLinkedHazards(ctx);
+    // Under -Werror a warning fails the run before any file is written.
+    if (request.WarningsAreErrors && ctx.Report.WarningsGiven() != 0)
+      throw q7::CompileError("warnings treated as errors (-Werror)", std::nullopt);
     RefuseSharedOutputs(request, names.Target(ctx.stmt.Target));
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
