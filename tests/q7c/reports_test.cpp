@@ -171,7 +171,7 @@ TEST(Q7cCommandLine, HelpListsEveryWarningWithItsDefault) {
   FrontEndFolder folder;
   const std::string help = folder.Q7c({"--help"}).out;
   for (const WarningInfo& info : kWarnings) {
-    const std::string flag = std::string("-W") + info.name + " ";
+    const std::string flag = std::string("  ") + info.name + " ";
     const auto at = help.find(flag);
     ASSERT_NE(at, std::string::npos) << flag;
     const std::string line = help.substr(at, help.find('\n', at) - at);

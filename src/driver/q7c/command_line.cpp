@@ -43,11 +43,10 @@ bool ApplyWarningFlag(std::string_view arg, Request& request, std::ostream& err)
 
 std::string WarningHelp() {
   std::string text =
-      "\nWarnings (turn one on with -WNAME, off with -Wno-NAME; -Wall: every one, -w: none,\n"
-      "-Werror: a warning stops the compile and no target is written):\n";
+      "\nWarnings (-WNAME turns one on, -Wno-NAME off, -Wall every one, -w none; -Werror fails a compile that warned):\n";
   for (const q7::WarningInfo& info : q7::kWarnings) {
-    std::string name = std::string("  -W") + info.name;
-    name.resize(std::max<std::size_t>(name.size() + 1, 22), ' ');
+    std::string name = std::string("  ") + info.name;
+    name.resize(std::max<std::size_t>(name.size() + 1, 20), ' ');
     text += name + info.summary + (info.onByDefault ? " (on)" : " (off)") + "\n";
   }
   return text;
