@@ -43,7 +43,8 @@ bool ApplyWarningFlag(std::string_view arg, Request& request, std::ostream& err)
 
 std::string WarningHelp() {
   std::string text =
-      "\nWarnings (-WNAME turns one on, -Wno-NAME off, -Wall every one, -w none; -Werror fails a compile that warned):\n";
+      "\nWarnings (turn one on with -WNAME, off with -Wno-NAME; -Wall: every one, -w: none; -Werror: a warning fails "
+      "the compile):\n";
   for (const q7::WarningInfo& info : q7::kWarnings) {
     std::string name = std::string("  ") + info.name;
     name.resize(std::max<std::size_t>(name.size() + 1, 20), ' ');
