@@ -4,32 +4,30 @@
 #include <vector>
 
 #include "diagnostics/source_mark.h"
-#include "diagnostics/warning_kinds.h"
 
 namespace q7 {
 
+enum class WarningKind : uint8_t;
+
 enum class Severity : uint8_t { Error, Warning };
 
-// More about a report, at a place of its own: the construct still open,
-// where a name was defined.
+// A remark attached to a diagnostic, pointing at a place of its own.
 struct DiagnosticNote {
   std::optional<SourceMark> mark;
   std::string message;
 };
 
-// One error or warning as the compiler finds it, before any format.
+// One error or warning as the compile found it, before any format.
 struct Diagnostic {
   Severity severity = Severity::Error;
-  std::optional<WarningKind> kind;         // warnings only
-  std::optional<SourceMark> mark;          // the exact place
-  std::optional<SourcePosition> position;  // where the scanner stood, for the classic form
+  std::optional<WarningKind> warning;      // nothing for an error
   std::string message;
+  std::optional<SourcePosition> position;  // where the reading stood: the classic report's place
+  std::optional<SourceMark> mark;          // where the token it is about starts
   std::vector<DiagnosticNote> notes;
 };
 
-// Takes each warning as it is given. Without a sink the reporter prints
-// it at once; a sink may collect it instead (nothing owns one through this
-// base).
+// Takes each warning as it is given, in place of printing it.
 class DiagnosticSink {
  public:
   virtual void Take(const Diagnostic& diagnostic) = 0;

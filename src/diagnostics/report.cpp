@@ -4,7 +4,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/short_string.h"
 
 namespace q7 {
@@ -25,20 +25,34 @@ std::string FormatReport(const char* marker, const std::string& message,
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
 Diagnostic CompileError::AsDiagnostic() const {
-  return Diagnostic{Severity::Error, std::nullopt, mark_, where_, message_, notes_};
+  Diagnostic error;
+  error.message = message_;
+  error.position = where_;
+  error.mark = mark_;
+  error.notes = notes_;
+  return error;
 }
+
+Reporter::Reporter(std::ostream& out, const PositionProvider& where)
+    : ownFiles_(std::make_unique<platform::HostFiles>()), out_(&out), where_(&where), files_(ownFiles_.get()),
+      marks_(*ownFiles_) {}
+
+Reporter::~Reporter() = default;
 
 std::optional<SourceSpot> Reporter::Spot(const std::optional<SourceMark>& mark) const {
   if (!mark) return std::nullopt;
-  return marks_.Resolve(*mark);
+  std::optional<SourceSpot> spot = marks_.Resolve(*mark);
+  // A used module is opened by its DOS-style name ("mods\\greet.Q7"); name
+  // the file as the host sees it.
+  if (spot) spot->file = files_->Resolve(spot->file).value_or(spot->file);
+  return spot;
 }
+
 
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot) {
   if (!spot) return program + ": " + severity + ": " + message + "\n";
-  // A used module is opened by its DOS-style name ("mods\\greet.Q7"); name
-  // the file as the host sees it.
-  const std::string file = platform::ResolveDosPath(spot->file).value_or(spot->file);
+  const std::string& file = spot->file;
   std::string text = file + ":" + std::to_string(spot->line) + ":" + std::to_string(spot->column) + ": " +
                      severity + ": " + message + "\n";
   if (spot->lineText.empty()) return text;
@@ -71,28 +85,28 @@ void Warn(const Reporter& reporter, WarningKind kind, const std::string& message
 
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
             const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes) {
-  if (!reporter.Options.IsEnabled(kind)) return;
+  const DiagnosticOptions& options = reporter.Options;
+  if (!options.IsEnabled(kind)) return;
   for (DiagnosticNote& note : notes) note.message = Capped(note.message);
-  reporter.Give(Diagnostic{Severity::Warning, kind, mark, reporter.Position(), Capped(message), std::move(notes)});
-}
-
-void Reporter::Give(const Diagnostic& diagnostic) const {
-  if (diagnostic.severity == Severity::Warning) ++warningsGiven_;
-  if (sink_) {
-    sink_->Take(diagnostic);
+  if (reporter.Sink) {
+    Diagnostic warning;
+    warning.severity = Severity::Warning;
+    warning.warning = kind;
+    warning.message = Capped(message);
+    warning.position = reporter.Position();
+    warning.mark = mark;
+    warning.notes = std::move(notes);
+    reporter.Sink->Take(warning);
     return;
   }
-  Out() << Format(diagnostic);
-  Out().flush();
-}
-
-std::string Reporter::Format(const Diagnostic& diagnostic) const {
-  const bool error = diagnostic.severity == Severity::Error;
-  if (!Options.ShowSource) return FormatReport(error ? kErrorMarker : kWarningMarker, diagnostic.message, diagnostic.position);
-  std::string text = FormatSpotReport(Options.Program, error ? "error" : "warning", diagnostic.message, Spot(diagnostic.mark));
-  for (const DiagnosticNote& note : diagnostic.notes)
-    text += FormatSpotReport(Options.Program, "note", note.message, Spot(note.mark));
-  return text;
+  if (options.ShowSource) {
+    reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), reporter.Spot(mark));
+    for (const DiagnosticNote& note : notes)
+      reporter.Out() << FormatSpotReport(options.Program, "note", note.message, reporter.Spot(note.mark));
+  } else {
+    reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
+  }
+  reporter.Out().flush();
 }
 
 }  // namespace q7

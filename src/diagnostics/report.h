@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "diagnostics/mark_resolver.h"
 #include "diagnostics/source_mark.h"
 #include "diagnostics/warning_kinds.h"
+#include "platform/file_provider.h"
 
 namespace q7 {
 
@@ -28,9 +30,10 @@ class CompileError : public std::runtime_error {
   const std::string& Message() const { return message_; }
   const std::optional<SourcePosition>& Where() const { return where_; }
   const std::optional<SourceMark>& Mark() const { return mark_; }
+  // More about the error at other places: the construct still open.
   const std::vector<DiagnosticNote>& Notes() const { return notes_; }
-  // The classic report as printed, starting with the line end that
-  // separates reports; the classic form shows no notes.
+  // The report as printed, starting with the line end that separates
+  // reports; the classic form has no notes.
   std::string Report() const;
   Diagnostic AsDiagnostic() const;
 
@@ -59,6 +62,9 @@ struct DiagnosticOptions {
   bool ShowSource = false;  // the file:line:col form with the source line
   std::string Program = "run";
   std::bitset<kWarningKinds> Enabled{0b00011};
+  // Refuse what the classic compiler takes silently though it cannot run
+  // right: END inside a subroutine, a USE item after a used source.
+  bool RefuseTraps = false;
   bool IsEnabled(WarningKind kind) const { return Enabled.test(static_cast<std::size_t>(kind)); }
 };
 
@@ -76,37 +82,34 @@ class PositionProvider {
 };
 
 // What the layers below the parser get instead of the whole compile: the
-// position of the report, where warnings go (a sink, or the stream at
-// once) and how reports look there.
+// position of the report, the stream that warnings go to at once (or the
+// sink that takes them) and how reports look there.
 class Reporter {
  public:
-  Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
-  // Warnings go to the sink from now on instead of the stream; nothing
-  // prints them again. The sink outlives the compile.
-  void SetSink(DiagnosticSink* sink) { sink_ = sink; }
-  // Hands a warning to the sink, or prints it at once.
-  void Give(const Diagnostic& diagnostic) const;
-  // The report as the options say: file:line:col with the source line and
-  // caret, each note after it the same way; or the classic form.
-  std::string Format(const Diagnostic& diagnostic) const;
-  // How many warnings were given, for a driver that makes them errors.
-  std::size_t WarningsGiven() const { return warningsGiven_; }
+  // Source lines are read through files (which must outlive the reporter).
+  Reporter(std::ostream& out, const PositionProvider& where, platform::FileProvider& files)
+      : out_(&out), where_(&where), files_(&files), marks_(files) {}
+  // The same on the host's files.
+  Reporter(std::ostream& out, const PositionProvider& where);
+  ~Reporter();
   std::optional<SourcePosition> Position() const { return where_->Position(); }
   std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
   // A mark resolved for a report that shows the source line (nothing when
-  // the file cannot be read or is shorter than the mark); the files' line
-  // starts are kept for the next report.
+  // the file cannot be read or is shorter than the mark), its file named as
+  // the provider names it; the files' line starts are kept for the next one.
   std::optional<SourceSpot> Spot(const std::optional<SourceMark>& mark) const;
 
   DiagnosticOptions Options;
+  // When set, every warning that is turned on goes here instead of out.
+  DiagnosticSink* Sink = nullptr;
 
  private:
+  std::unique_ptr<platform::FileProvider> ownFiles_;
   std::ostream* out_;
   const PositionProvider* where_;
+  platform::FileProvider* files_;
   mutable MarkResolver marks_;
-  DiagnosticSink* sink_ = nullptr;
-  mutable std::size_t warningsGiven_ = 0;
 };
 
 // Reports at the reporter's position by throwing CompileError.
@@ -114,7 +117,8 @@ class Reporter {
 // Like Fatal, but the exact position is the given one (a name's first use).
 [[noreturn]] void FatalAtMark(const Reporter& reporter, const std::string& message,
                               const std::optional<SourceMark>& mark);
-// Like FatalAtMark, with notes that point at other places.
+// Like FatalAtMark (at the current token when no mark is given), with
+// notes that point at other places.
 [[noreturn]] void FatalWithNotes(const Reporter& reporter, const std::string& message,
                                  const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes);
 // Reports with no position at all (errors of the compiler's own set-up).
@@ -124,6 +128,7 @@ class Reporter {
 // a warning that is turned off prints nothing.
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message);
 // The same with the exact position given; the classic one is the current.
+// Notes follow the report in the form that shows the source.
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
             const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes = {});
 

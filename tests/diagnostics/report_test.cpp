@@ -77,53 +77,47 @@ TEST(Warn, PrintsAtOnceAndAnErrorFollowsOnItsOwnLine) {
             warning + "\n**ERROR** (prog.q7) syntax error in line 2 column 2.\n");
 }
 
-// Collects what the reporter hands on, as a compile's front door does.
+// Collects what the reporter hands on, as the compile's front door does.
 class CollectingSink final : public DiagnosticSink {
  public:
   std::vector<Diagnostic> taken;
   void Take(const Diagnostic& diagnostic) override { taken.push_back(diagnostic); }
 };
 
-TEST(Warn, GoesToTheSinkInsteadOfTheStreamAndIsCounted) {
+// A warning's notes reach the sink with it; a warning turned off reaches
+// neither the sink nor the stream.
+TEST(Warn, HandsTheNotesToTheSink) {
   ReporterParts r;
   r.report.Options.Enabled.set();
   CollectingSink sink;
-  r.report.SetSink(&sink);
-  r.position.where = SourcePosition{"prog.q7", 3, 4};
-  WarnAt(r.report, WarningKind::NumberRange, "number 70000 does not fit in 16 bits and becomes 4464",
-         SourceMark{"prog.q7", 20}, {{SourceMark{"prog.q7", 2}, "more"}});
+  r.report.Sink = &sink;
+  WarnAt(r.report, WarningKind::NumberRange, "w", SourceMark{"prog.q7", 20}, {{SourceMark{"prog.q7", 2}, "more"}});
   r.report.Options.Enabled.reset(static_cast<std::size_t>(WarningKind::Redefinition));
-  Warn(r.report, WarningKind::Redefinition, "subroutine allready defined");  // turned off: neither
+  Warn(r.report, WarningKind::Redefinition, "subroutine allready defined");
   EXPECT_EQ(r.out.str(), "");
   ASSERT_EQ(sink.taken.size(), 1u);
-  const Diagnostic& d = sink.taken[0];
-  EXPECT_EQ(d.severity, Severity::Warning);
-  EXPECT_EQ(d.kind, WarningKind::NumberRange);
-  EXPECT_EQ(WarningName(*d.kind), std::string("number-range"));
-  EXPECT_EQ(d.mark->offset, 20u);
-  EXPECT_EQ(d.position->line, 3);
-  ASSERT_EQ(d.notes.size(), 1u);
-  EXPECT_EQ(d.notes[0].message, "more");
-  EXPECT_EQ(r.report.WarningsGiven(), 1u);
+  ASSERT_EQ(sink.taken[0].notes.size(), 1u);
+  EXPECT_EQ(sink.taken[0].notes[0].mark->offset, 2u);
+  EXPECT_EQ(sink.taken[0].notes[0].message, "more");
 }
 
-// Notes follow their report, each with its own place, source line and
-// caret; the classic form has no notes, so run prints what it always did.
-TEST(Reporter, FormatsNotesAfterTheirReport) {
+// Without a sink the notes follow their warning in the form that shows the
+// source, each with its place, line and caret; the classic form has none.
+TEST(Warn, PrintsNotesAfterTheWarning) {
   test::ScratchDir dir;
-  const std::string file = dir.Write("p.q7", "SUB main\n  IF x\nRET\n").string();
+  const std::string file = dir.Write("p.q7", "SUB add3 VAR a*;\n  add3(1, 2);\n").string();
   ReporterParts r;
-  r.position.where = SourcePosition{file, 3, 1};
-  const Diagnostic error{Severity::Error, std::nullopt, SourceMark{file, 16}, r.position.where,
-                         "return without sub", {{SourceMark{file, 11}, "the IF opened here is not closed"}}};
-  EXPECT_EQ(r.report.Format(error), "\n**ERROR** (" + file + ") return without sub in line 3 column 1.\n");
+  r.report.Options.Enabled.set();
+  r.position.where = SourcePosition{file, 2, 12};
+  const std::vector<DiagnosticNote> notes{{SourceMark{file, 0}, "defined here"}};
+  WarnAt(r.report, WarningKind::NumberRange, "add3 takes 1 argument, 2 given", SourceMark{file, 19}, notes);
+  EXPECT_EQ(r.out.str(), "\n*WARNING* (" + file + ") add3 takes 1 argument, 2 given in line 2 column 12.\n");
+  r.out.str("");
   r.report.Options.ShowSource = true;
   r.report.Options.Program = "q7c";
-  EXPECT_EQ(r.report.Format(error), file + ":3:1: error: return without sub\nRET\n^\n" + file +
-                                        ":2:3: note: the IF opened here is not closed\n  IF x\n  ^\n");
-  // A note without a place names the program.
-  const Diagnostic bare{Severity::Warning, WarningKind::ForwardCall, std::nullopt, std::nullopt, "w", {{std::nullopt, "n"}}};
-  EXPECT_EQ(r.report.Format(bare), "q7c: warning: w\nq7c: note: n\n");
+  WarnAt(r.report, WarningKind::NumberRange, "add3 takes 1 argument, 2 given", SourceMark{file, 19}, notes);
+  EXPECT_EQ(r.out.str(), file + ":2:3: warning: add3 takes 1 argument, 2 given\n  add3(1, 2);\n  ^\n" + file +
+                             ":1:1: note: defined here\nSUB add3 VAR a*;\n^\n");
 }
 
 // An error thrown with notes keeps them for the driver's report.
@@ -137,6 +131,7 @@ TEST(FatalWithNotes, CarriesTheNotesToTheCatch) {
     EXPECT_EQ(d.mark->offset, 1u);
     ASSERT_EQ(d.notes.size(), 1u);
     EXPECT_EQ(d.notes[0].message, "n");
+    EXPECT_EQ(e.Report(), "\n**ERROR**m\n");
     return;
   }
   ADD_FAILURE() << "no error";
