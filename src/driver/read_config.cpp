@@ -46,6 +46,7 @@ std::string ConfigError::Report() const { return "\ninvalid cfg parameter \"" + 
 void ReadConfig(Context& ctx, const std::string& fileName) {
   auto bytes = platform::ReadFileBytes(fileName, &ctx.Listings);
   if (!bytes) return;
+  ctx.ConfigRead = fileName;
   TextLines lines(std::move(*bytes));
   while (!lines.AtEnd()) {
     std::string key = lines.ReadLine();

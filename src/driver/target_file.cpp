@@ -5,12 +5,17 @@
 
 namespace q7 {
 
-void WriteTarget(std::span<const uint8_t> image, const std::string& target,
-                 const std::vector<std::string>& sources, platform::DirectoryListings* listings) {
-  for (const std::string& source : sources) {
-    if (platform::IsSameExistingFile(target, source, listings))
-      FatalWithoutPosition("cannot overwrite source " + target);
+void RefuseOverwritingInputs(const std::string& output, const std::vector<InputFile>& inputs,
+                             platform::DirectoryListings* listings) {
+  for (const InputFile& input : inputs) {
+    if (platform::IsSameExistingFile(output, input.path, listings))
+      FatalWithoutPosition(std::string("cannot overwrite ") + input.kind + " " + output);
   }
+}
+
+void WriteTarget(std::span<const uint8_t> image, const std::string& target,
+                 const std::vector<InputFile>& inputs, platform::DirectoryListings* listings) {
+  RefuseOverwritingInputs(target, inputs, listings);
   if (!platform::WriteFileAtomically(target, image, listings)) FatalWithoutPosition("cannot write target " + target);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,9 +58,10 @@ struct Context {
   // Statements.
   StatementState stmt;
 
-  // Search paths from the configuration file.
+  // Search paths from the configuration file, and its name when one was read.
   std::string ModulePath;
   std::string LibraryPath;
+  std::optional<std::string> ConfigRead;
   platform::DirectoryListings Listings;  // of the folders the sources and libraries come from
 };
 

@@ -79,9 +79,7 @@ void RefuseSharedOutputs(const q7c::Request& request, const std::string& target)
 }
 
 // Writes a report file that was asked for; a failure is an error of the run.
-void WriteReport(const std::string& file, const std::string& text, const std::string& source) {
-  if (q7::platform::IsSameExistingFile(file, source))
-    throw q7::CompileError("cannot overwrite source " + file, std::nullopt);
+void WriteReport(const std::string& file, const std::string& text) {
   if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())))
     throw q7::CompileError("cannot write " + file, std::nullopt);
 }
@@ -116,10 +114,13 @@ int Compile(const q7c::Request& request) {
     const q7::CompiledImage image = compilation.Compile(names);
     hazards.WarnOfLinkedHazards(ctx);
     RefuseSharedOutputs(request, names.Target(ctx.stmt.Target));
+    for (const auto& report : {request.ListingFile, request.MapFile}) {
+      if (report) compilation.RefuseOverwritingInputs(names, *report);
+    }
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
-    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), names.Source);
-    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), names.Source);
+    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()));
+    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx));
     compilation.WriteTarget(names, image);
   } catch (const q7::ConfigError& e) {
     std::cerr << "q7c: error: " << e.what() << " \"" << e.Key() << "\"\n";
