@@ -5,6 +5,14 @@
 
 namespace q7 {
 
+std::vector<InputFile> InputsOf(const compiler::Result& result) {
+  std::vector<InputFile> inputs;
+  for (const std::string& source : result.SourcesRead) inputs.push_back({"source", source});
+  for (const std::string& library : result.LibrariesRead) inputs.push_back({"library", library});
+  if (result.ConfigRead) inputs.push_back({"configuration", *result.ConfigRead});
+  return inputs;
+}
+
 void RefuseOverwritingInputs(const std::string& output, const std::vector<InputFile>& inputs,
                              platform::DirectoryListings* listings) {
   for (const InputFile& input : inputs) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler.h"
 #include "platform/directory_listings.h"
 
 namespace q7 {
@@ -13,6 +14,9 @@ struct InputFile {
   const char* kind;  // "source", "library", "configuration"
   std::string path;
 };
+
+// Every file the compile behind the result read.
+std::vector<InputFile> InputsOf(const compiler::Result& result);
 
 // Stops with "cannot overwrite KIND OUTPUT" when the output names one of
 // the files the compile read, so that no output replaces an input.
