@@ -13,6 +13,8 @@ compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& di
     out.Line = spot->line;
     out.Column = spot->column;
     out.SourceLine = spot->lineText;
+    out.SourceLineColumn = spot->textColumn;
+    out.SourceLineCut = spot->textCut;
   }
   for (const DiagnosticNote& note : diagnostic.notes) {
     Note resolved;

@@ -87,6 +87,10 @@ struct Diagnostic {
   uint32_t Line = 0;
   uint32_t Column = 0;
   std::string SourceLine;  // the text of that line, for a caret under the column
+  // Of a long line only a window around the column: the column of its first
+  // byte, and whether more of the line follows it.
+  uint32_t SourceLineColumn = 1;
+  bool SourceLineCut = false;
   std::vector<Note> Notes;
   // The classic report's place: the file as opened and where the reading
   // stood when the fault was found; nothing for a fault of no source.

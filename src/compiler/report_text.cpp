@@ -18,7 +18,10 @@ std::string ReportText(const Diagnostic& diagnostic, const DiagnosticOptions& op
   if (!options.ShowSource)
     return FormatReport(warning ? kWarningMarker : kErrorMarker, diagnostic.Message, diagnostic.ClassicPosition);
   std::optional<SourceSpot> spot;
-  if (diagnostic.Line != 0) spot = SourceSpot{diagnostic.File, diagnostic.Line, diagnostic.Column, diagnostic.SourceLine};
+  if (diagnostic.Line != 0) {
+    spot = SourceSpot{diagnostic.File, diagnostic.Line, diagnostic.Column, diagnostic.SourceLine,
+                      diagnostic.SourceLineColumn, diagnostic.SourceLineCut};
+  }
   return FormatSpotReport(options.Program, warning ? "warning" : "error", diagnostic.Message, spot);
 }
 
