@@ -23,6 +23,9 @@ compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& di
       resolved.File = spot->file;
       resolved.Line = spot->line;
       resolved.Column = spot->column;
+      resolved.SourceLine = spot->lineText;
+      resolved.SourceLineColumn = spot->textColumn;
+      resolved.SourceLineCut = spot->textCut;
     }
     out.Notes.push_back(std::move(resolved));
   }

@@ -73,6 +73,9 @@ struct Note {
   uint32_t Line = 0;
   uint32_t Column = 0;
   std::string Message;
+  std::string SourceLine;  // the text of that line, for a caret under the column
+  uint32_t SourceLineColumn = 1;  // as in Diagnostic
+  bool SourceLineCut = false;
 };
 
 enum class DiagnosticOrigin { Source, Configuration, System };
