@@ -376,7 +376,7 @@ void CompileInput(const ScratchFolder& scratch, const uint8_t* data, size_t size
   CheckWarnings(printed);
   CheckRecords(result);
   try {
-    q7::WriteTarget(result.Image, names.Target(result.Kind), result.SourcesRead, &files.Listings());
+    q7::WriteTarget(result.Image, names.Target(result.Kind), q7::InputsOf(result), &files.Listings());
   } catch (const q7::CompileError& e) {
     Defect("the target was not written: " + e.Report());
   }
