@@ -18,6 +18,12 @@ rank_of() {
 }
 
 status=0
+# The parser says what it emits and never spells an encoding: the byte
+# sequences and opcodes are codegen's (its named emitters use them).
+while IFS= read -r line; do
+  echo "${line#"$src"/}: the parser spells an encoding"
+  status=1
+done < <(grep -rnH --include='*.h' --include='*.cpp' -E 'byte_sequences\.h|\b(seq|op)::' "$src/parser" 2>/dev/null)
 for folder in "$src"/*/; do
   folder=$(basename "$folder")
   own=$(rank_of "$folder")

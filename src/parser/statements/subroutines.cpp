@@ -1,4 +1,3 @@
-#include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "parser/expressions/string_pool.h"
