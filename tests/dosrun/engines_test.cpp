@@ -7,23 +7,31 @@ namespace {
 
 class Engines : public testing::TestWithParam<const char*> {};
 
-// The reference engine runs the same programs to the same end: output,
-// status and the place of a fault.
+// The plain interpreter and the reference engine run the same programs to
+// the same end as the cached blocks: output, status and the place of a
+// fault; the interpreter also in the count of instructions.
 TEST_P(Engines, AgreeOnWhatAProgramDoes) {
   RunOptions own = FixtureOptions(GetParam());
-  RunOptions unicorn = own;
-  unicorn.engine = EngineKind::Unicorn;
   Outcome a = Execute(own, "ab\r\n");
-  Outcome b = Execute(unicorn, "ab\r\n");
-  EXPECT_EQ(a.out, b.out);
-  EXPECT_EQ(a.result.ExitStatus(), b.result.ExitStatus());
-  EXPECT_EQ(a.result.FaultMessage(), b.result.FaultMessage());
+  for (EngineKind engine : {EngineKind::Interp, EngineKind::Unicorn}) {
+    RunOptions other = own;
+    other.engine = engine;
+    Outcome b = Execute(other, "ab\r\n");
+    SCOPED_TRACE(engine == EngineKind::Interp ? "interp" : "unicorn");
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.result.ExitStatus(), b.result.ExitStatus());
+    EXPECT_EQ(a.result.FaultMessage(), b.result.FaultMessage());
+    if (engine == EngineKind::Interp) {
+      EXPECT_EQ(a.result.instructions, b.result.instructions);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Engines,
                          testing::Values("bios", "characters", "divide_error", "exit_4c",
                                          "exit_return", "halt", "halt_with_prefix",
                                          "invalid_opcode", "later_opcodes", "line_editing",
+                                         "self_modify", "self_modify_length", "self_overwrite",
                                          "streams", "system_call", "unsupported_function",
                                          "vectors"));
 

@@ -11,8 +11,10 @@ namespace {
 
 class OwnEngine final : public Engine {
  public:
-  explicit OwnEngine(const EngineSetup& setup)
-      : cpu_(*setup.state, *setup.memory, setup.watchFrom, setup.watchSize) {}
+  OwnEngine(const EngineSetup& setup, bool blocks)
+      : cpu_(*setup.state, *setup.memory, setup.watchFrom, setup.watchSize) {
+    cpu_.UseBlocks(blocks);
+  }
 
   EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
                  cpu::StepObserver* observer) override {
@@ -61,7 +63,7 @@ std::unique_ptr<Engine> LoadUnicornEngine(const EngineSetup& setup) {
 
 std::unique_ptr<Engine> MakeEngine(EngineKind kind, const EngineSetup& setup) {
   if (kind == EngineKind::Unicorn) return LoadUnicornEngine(setup);
-  return std::make_unique<OwnEngine>(setup);
+  return std::make_unique<OwnEngine>(setup, kind != EngineKind::Interp);
 }
 
 }  // namespace dosrun

@@ -12,6 +12,7 @@ Cpu::Cpu(CpuState& state, Memory& memory, uint32_t watchFrom, uint32_t watchSize
 Cpu::~Cpu() { mem.Watch(nullptr); }
 
 void Cpu::CodeWritten(uint32_t linear) {
+  if (cache_.Patch(linear, running_)) return;
   changedCode_.push_back(linear);
   endBlock_ = true;
 }
@@ -38,12 +39,18 @@ void Cpu::StopAt(StopKind kind, const Instruction& i) {
 }
 
 void Cpu::RunBlock(const Block& block, uint64_t& executed) {
-  for (const Instruction& insn : block.code) {
-    s.ip += insn.length;
-    insn.run(*this, insn);
-    ++executed;
+  const Instruction* const first = block.code.data();
+  const Instruction* const end = first + block.code.size();
+  const Instruction* insn = first;
+  while (insn != end) {
+    running_ = insn;
+    s.ip += insn->length;
+    insn->run(*this, *insn);
+    ++insn;
     if (endBlock_) break;
   }
+  running_ = nullptr;
+  executed += static_cast<uint64_t>(insn - first);
 }
 
 Stop Cpu::Step() {
@@ -59,8 +66,10 @@ Stop Cpu::Step() {
 Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer) {
   stop_ = Stop{};
   for (;;) {
-    for (uint32_t linear : changedCode_) cache_.Drop(linear);
-    changedCode_.clear();
+    if (!changedCode_.empty()) {
+      for (uint32_t linear : changedCode_) cache_.Drop(linear);
+      changedCode_.clear();
+    }
     endBlock_ = false;
 
     const uint32_t linear = LinearAddress(s.segs[kCS], s.ip);
@@ -71,7 +80,9 @@ Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserve
     } else {
       if (executed >= budget) return Stop{StopKind::Budget, s.segs[kCS], s.ip};
       const Block* block = nullptr;
-      if (observer == nullptr && !s.Tf() && !Watched(linear)) block = cache_.At(s.segs[kCS], s.ip);
+      if (blocks_ && observer == nullptr && !s.Tf() && !Watched(linear)) {
+        block = cache_.At(s.segs[kCS], s.ip);
+      }
       if (block != nullptr && budget - executed >= block->code.size()) {
         RunBlock(*block, executed);
       } else {

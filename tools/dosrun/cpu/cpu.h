@@ -51,36 +51,28 @@ class Cpu final : private CodeWatcher {
   Stop Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer);
   // One instruction, decoded afresh; returns how it stopped, if it did.
   Stop Step();
+  // Off: Run steps every instruction through a fresh decode, the plain
+  // interpreter that the block path is checked against.
+  void UseBlocks(bool on) { blocks_ = on; }
 
   // ---- for the instruction handlers ----
   CpuState& s;
   Memory& mem;
 
   uint16_t Offset(const Instruction& i) const {
-    uint16_t base = 0;
-    switch (i.base) {
-      case AddressBase::BxSi: base = s.regs[kBX] + s.regs[kSI]; break;
-      case AddressBase::BxDi: base = s.regs[kBX] + s.regs[kDI]; break;
-      case AddressBase::BpSi: base = s.regs[kBP] + s.regs[kSI]; break;
-      case AddressBase::BpDi: base = s.regs[kBP] + s.regs[kDI]; break;
-      case AddressBase::Si: base = s.regs[kSI]; break;
-      case AddressBase::Di: base = s.regs[kDI]; break;
-      case AddressBase::Bp: base = s.regs[kBP]; break;
-      case AddressBase::Bx: base = s.regs[kBX]; break;
-      case AddressBase::None: break;
-    }
-    return static_cast<uint16_t>(base + i.disp);
+    return static_cast<uint16_t>(s.regs[i.baseA] + s.regs[i.baseB] + i.disp);
   }
   uint8_t Read8(uint16_t seg, uint16_t off) const { return mem.Read8(LinearAddress(seg, off)); }
   // A word at offset FFFFh takes its high byte from offset 0 of the segment.
   uint16_t Read16(uint16_t seg, uint16_t off) const {
-    return static_cast<uint16_t>(Read8(seg, off) |
-                                 (Read8(seg, static_cast<uint16_t>(off + 1)) << 8));
+    if (off != 0xFFFF) return mem.Read16(LinearAddress(seg, off));
+    return static_cast<uint16_t>(Read8(seg, off) | (Read8(seg, 0) << 8));
   }
   void Write8(uint16_t seg, uint16_t off, uint8_t v) { mem.Write8(LinearAddress(seg, off), v); }
   void Write16(uint16_t seg, uint16_t off, uint16_t v) {
+    if (off != 0xFFFF) return mem.Write16(LinearAddress(seg, off), v);
     Write8(seg, off, v & 0xFF);
-    Write8(seg, static_cast<uint16_t>(off + 1), v >> 8);
+    Write8(seg, 0, v >> 8);
   }
   uint16_t Segment(const Instruction& i) const { return s.segs[i.segment]; }
 
@@ -140,6 +132,8 @@ class Cpu final : private CodeWatcher {
   uint32_t watchFrom_;
   uint32_t watchSize_;
   bool endBlock_ = false;
+  bool blocks_ = true;
+  const Instruction* running_ = nullptr;  // in a cached block, else nullptr
   Stop stop_;
   std::vector<uint32_t> changedCode_;
 };

@@ -55,6 +55,11 @@ void DecodeModRm(Fetcher& fetch, Instruction& insn) {
     insn.disp = fetch.Word();
   } else {
     insn.base = static_cast<AddressBase>(insn.rm);
+    static constexpr uint8_t kBaseA[8] = {kBX, kBX, kBP, kBP, kSI, kDI, kBP, kBX};
+    static constexpr uint8_t kBaseB[8] = {kSI, kDI, kSI, kDI, kNoRegister, kNoRegister, kNoRegister,
+                                          kNoRegister};
+    insn.baseA = kBaseA[insn.rm];
+    insn.baseB = kBaseB[insn.rm];
     if (insn.mod == 1) insn.disp = SignExtend(fetch.Byte());
     if (insn.mod == 2) insn.disp = fetch.Word();
   }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "dosrun/cpu/cpu_state.h"
+
 namespace dosrun::cpu {
 
 class Cpu;
@@ -25,6 +27,9 @@ struct Instruction {
   bool segmentOverride = false;
   bool endsBlock = false;  // may change CS:IP other than by falling through
   AddressBase base = AddressBase::None;
+  // The registers whose sum with disp is the memory offset, or kNoRegister.
+  uint8_t baseA = kNoRegister;
+  uint8_t baseB = kNoRegister;
   uint16_t disp = 0;
   uint16_t imm = 0;
   uint16_t imm2 = 0;    // the segment of a far pointer, ENTER's level
