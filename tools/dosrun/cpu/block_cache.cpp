@@ -84,7 +84,14 @@ bool BlockCache::Patch(uint32_t linear, const Instruction* running) {
         if (start != freshStart) {
           // The segment the block was decoded in, as far as its bytes care.
           const auto cs = static_cast<uint16_t>(((block->linear - block->startIp) & Memory::kMask) >> 4);
-          fresh = Decode(memory_, cs, static_cast<uint16_t>(block->startIp + (start - block->linear)));
+          const auto ip = static_cast<uint16_t>(block->startIp + (start - block->linear));
+          if (linear - start >= insn.operandStart) {
+            // Only a displacement or an immediate changed.
+            fresh = insn;
+            DecodeOperandFields(memory_, cs, ip, fresh);
+          } else {
+            fresh = Decode(memory_, cs, ip);
+          }
           freshStart = start;
         }
         if (&insn == running || fresh.length != insn.length || fresh.endsBlock != insn.endsBlock) {

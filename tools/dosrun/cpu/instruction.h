@@ -33,6 +33,11 @@ struct Instruction {
   uint16_t disp = 0;
   uint16_t imm = 0;
   uint16_t imm2 = 0;    // the segment of a far pointer, ENTER's level
+  // Where the displacement and immediates start, from the first byte, and
+  // how the immediates are laid out (an Operands value), so that a store
+  // into them alone can be followed without decoding the instruction again.
+  uint8_t operandStart = 0;
+  uint8_t operandLayout = 0;
 
   bool IsRegister() const { return mod == 3; }
 };
