@@ -73,12 +73,13 @@ bool RunInBlock(const cpucheck::SuiteCase& c, CpuState& state, Memory& memory) {
   const bool watch = final != after && !toItself;
   Cpu cpu(state, memory, watch ? final : 0, watch ? 1 : 0);
   uint64_t executed = 0;
-  Stop stop = cpu.Run(toItself ? 1 : 2, executed, false, nullptr);
+  // Each pass of a repeated instruction counts: room for all of them.
+  constexpr uint64_t kRoom = 2 + 0x10000;
+  Stop stop = cpu.Run(toItself ? 1 : kRoom, executed, false, nullptr);
   memory.Bytes()[after] = saved;
   // Arriving at the HLT, or at the final CS:IP, counts that instruction.
   bool stoppedThere = toItself ? stop.kind == StopKind::Budget && executed == 1
-                               : (stop.kind == StopKind::Halted || stop.kind == StopKind::Watched) &&
-                                     executed == 2;
+                               : stop.kind == StopKind::Halted || stop.kind == StopKind::Watched;
   if (!stoppedThere) state.ip = static_cast<uint16_t>(~c.FinalRegister("ip"));
   return true;
 }
@@ -131,8 +132,9 @@ void Usage(FILE* out) {
                "them gives the flags masks) and prints one line per file, then a total.\n"
                "--blocks runs each case inside a cached block, as programs run, rather\n"
                "than as a single step.\n"
-               "Exit status 1 when a case fails. Families where this core differs from\n"
-               "an 8086 by design are skipped:\n");
+               "Exit status 1 when a case fails, 2 when a file has no metadata.json\n"
+               "beside it. Families where this core differs from an 8086 by design are\n"
+               "skipped:\n");
   size_t count = 0;
   const cpucheck::SkippedFamily* families = cpucheck::SkippedFamilies(count);
   for (size_t i = 0; i < count; ++i) {
@@ -152,10 +154,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool inBlock = std::strcmp(argv[1], "--blocks") == 0;
+  const int first = inBlock ? 2 : 1;
+  try {
+    for (int a = first; a < argc; ++a) cpucheck::RequireMetadata(argv[a]);
+  } catch (const cpucheck::MissingMetadata& error) {
+    std::fprintf(stderr, "cpucheck: %s\n", error.what());
+    return 2;
+  }
   Memory memory;
   long passed = 0, failed = 0, skipped = 0;
   bool unreadable = false;
-  for (int a = inBlock ? 2 : 1; a < argc; ++a) {
+  for (int a = first; a < argc; ++a) {
     cpucheck::SuiteFile file;
     try {
       file = cpucheck::ReadSuiteFile(argv[a]);
