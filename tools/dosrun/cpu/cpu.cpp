@@ -42,6 +42,7 @@ void Cpu::RunBlock(const Block& block, uint64_t& executed) {
   const Instruction* const first = block.code.data();
   const Instruction* const end = first + block.code.size();
   const Instruction* insn = first;
+  blockFirst_ = first;
   while (insn != end) {
     running_ = insn;
     s.ip += insn->length;
@@ -81,6 +82,7 @@ uint64_t Cpu::SpareForStep(uint64_t budget, uint64_t executed, const StepObserve
 Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer) {
   stop_ = Stop{};
   executed_ = &executed;
+  budget_ = budget;
   for (;;) {
     if (!changedCode_.empty()) {
       for (uint32_t linear : changedCode_) cache_.Drop(linear);
@@ -101,7 +103,6 @@ Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserve
         block = cache_.At(s.segs[kCS], s.ip);
       }
       if (block != nullptr && budget - executed >= block->code.size()) {
-        spare_ = budget - executed - block->code.size();
         RunBlock(*block, executed);
       } else {
         if (observer != nullptr) observer->BeforeStep(linear);

@@ -126,10 +126,16 @@ class Cpu final : private CodeWatcher {
   // A repeated string instruction counts each pass against the budget: the
   // passes beyond the first that the budget still allows, taken from it.
   // When the budget ends before CX does, the instruction is left to be run
-  // again, as an interrupt between passes leaves it.
-  uint64_t SparePasses() const { return spare_; }
+  // again, as an interrupt between passes leaves it. In a cached block the
+  // passes are what a step of the same instruction would have: the budget
+  // less what ran before it, so that both ways split a repeat alike.
+  uint64_t SparePasses() const {
+    if (running_ == nullptr) return spare_;
+    const uint64_t counted = *executed_ + static_cast<uint64_t>(running_ - blockFirst_) + 1;
+    return budget_ > counted ? budget_ - counted : 0;
+  }
   void ChargePasses(uint64_t passes) {
-    spare_ -= passes;
+    if (running_ == nullptr) spare_ -= passes;
     *executed_ += passes;
     endBlock_ = true;
   }
@@ -147,7 +153,9 @@ class Cpu final : private CodeWatcher {
   bool endBlock_ = false;
   bool blocks_ = true;
   const Instruction* running_ = nullptr;  // in a cached block, else nullptr
-  uint64_t spare_ = 0;           // instructions the budget has beyond the running block or step
+  uint64_t spare_ = 0;           // instructions the budget has beyond the running step
+  uint64_t budget_ = 0;          // of the current Run
+  const Instruction* blockFirst_ = nullptr;  // of the running block
   uint64_t* executed_ = nullptr; // the count of the current Run
   Stop stop_;
   std::vector<uint32_t> changedCode_;
