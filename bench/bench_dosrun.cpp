@@ -4,7 +4,9 @@
 // R and with 4R repetitions: the whole run is the time of 4R, start to exit,
 // and the steady figure the time of 4R less the time of R, which leaves out
 // start-up. Instructions are counted exactly by the runner's core. Every
-// peer's output must equal the runner's byte for byte. One ROW line a figure.
+// peer's output must equal the runner's byte for byte. Also what the guard
+// against stack overflows costs on code that calls and keeps frames. One
+// ROW line a figure.
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "bench_row.h"
+#include "bench_timing.h"
 #include "dosrun/console.h"
 #include "dosrun/run_program.h"
 #include "dosrun_peers.h"
@@ -82,16 +85,26 @@ struct Bench {
     if (std::string(engine) == "own") peakKiB = std::max(peakKiB, run.peakKiB);
     return run;
   }
-  uint64_t Instructions(const std::string& name) const {
+  dosrun::RunOptions InProcess(const std::string& name) const {
     std::ifstream image(work / (name + ".COM"), std::ios::binary);
     dosrun::RunOptions options;
     options.image.assign(std::istreambuf_iterator<char>(image), std::istreambuf_iterator<char>());
     options.instructionLimit = UINT64_MAX;
     options.timeLimitSeconds = 0;
+    return options;
+  }
+  uint64_t Instructions(const std::string& name) const { return RunInProcess(InProcess(name)).instructions; }
+  static dosrun::RunResult RunInProcess(const dosrun::RunOptions& options) {
     SilentConsole console;
     dosrun::RunResult result = dosrun::RunProgram(options, console);
-    if (result.reason != dosrun::StopReason::Exited) Fail(name + " faulted: " + result.FaultMessage());
-    return result.instructions;
+    if (result.reason != dosrun::StopReason::Exited) Fail("a program faulted: " + result.FaultMessage());
+    return result;
+  }
+  // Millions of emulated instructions a second, in-process, median of 5.
+  static double Rate(const dosrun::RunOptions& options) {
+    uint64_t instructions = 0;
+    double seconds = bench::MedianSeconds(5, [&] { instructions = RunInProcess(options).instructions; });
+    return instructions / seconds / 1e6;
   }
   void SameOutput(const std::string& name, const fs::path& theirs, const char* peer) const {
     if (bench::ReadFile(theirs) != bench::ReadFile(work / (name + ".ours"))) {
@@ -240,6 +253,26 @@ END
     bench::PrintRow("loop patching its next instruction, start to exit (ms)", Ms(patch.seconds), "DOSBox",
                     Ms(dosbox.seconds), bench::Format("%.1fx", dosbox.seconds / patch.seconds), "-", "-");
   }
+  // The same core with the stack guard and without it: calls 50 deep,
+  // 20,000 times, return addresses stored through BP and parameters pushed,
+  // each a write the guard looks at.
+  b.Compile("deep", R"(MODULE deep
+USE std;
+VAR s;
+SUB down VAR n*; IF n > 0 THEN @s := s + 1; down(n - 1) FI RET
+SUB main
+  CYCLE 20000 DO down 50; LOOP
+  putn s; newline;
+RET
+END
+)");
+  dosrun::RunOptions deep = b.InProcess("deep");
+  const double guarded = Bench::Rate(deep);
+  deep.stackGuard = false;
+  const double unguarded = Bench::Rate(deep);
+  bench::PrintRow("emulated instructions per second, calls 50 deep, stack guard on (millions)",
+                  bench::Format("%.0f", guarded), "stack guard off", bench::Format("%.0f", unguarded),
+                  bench::Format("%.2fx", guarded / unguarded), ">= 0.95x", guarded / unguarded >= 0.95 ? "yes" : "no");
   bench::PrintRow("peak memory of dosrun (MiB)", bench::Format("%.1f", b.peakKiB / 1024.0), "-", "-", "-", "< 16",
                   b.peakKiB < 16 * 1024 ? "yes" : "no");
   fs::remove_all(b.work, ec);

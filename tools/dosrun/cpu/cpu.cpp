@@ -38,7 +38,14 @@ void Cpu::StopAt(StopKind kind, const Instruction& i) {
   endBlock_ = true;
 }
 
+void Cpu::StopAtOverflow(uint16_t cs, uint16_t ip) {
+  intoImage_ = false;
+  stop_ = Stop{StopKind::StackOverflow, cs, ip};
+}
+
 void Cpu::RunBlock(const Block& block, uint64_t& executed) {
+  const uint16_t cs = s.segs[kCS];
+  const uint16_t entry = s.ip;
   const Instruction* const first = block.code.data();
   const Instruction* const end = first + block.code.size();
   const Instruction* insn = first;
@@ -47,8 +54,17 @@ void Cpu::RunBlock(const Block& block, uint64_t& executed) {
     running_ = insn;
     s.ip += insn->length;
     insn->run(*this, *insn);
+    if (endBlock_) {
+      // Where the instruction started, found only when it overflowed.
+      if (intoImage_) {
+        uint16_t at = entry;
+        for (const Instruction* before = first; before != insn; ++before) at += before->length;
+        StopAtOverflow(cs, at);
+      }
+      ++insn;
+      break;
+    }
     ++insn;
-    if (endBlock_) break;
   }
   running_ = nullptr;
   executed += static_cast<uint64_t>(insn - first);
@@ -65,9 +81,11 @@ Stop Cpu::Step() {
 Stop Cpu::StepCounted() {
   stop_ = Stop{};
   bool trap = s.Tf();
-  Instruction insn = Decode(mem, s.segs[kCS], s.ip);
+  const uint16_t cs = s.segs[kCS], ip = s.ip;
+  Instruction insn = Decode(mem, cs, ip);
   s.ip += insn.length;
   insn.run(*this, insn);
+  if (intoImage_) StopAtOverflow(cs, ip);
   if (trap && stop_.kind == StopKind::None) Interrupt(1);
   return stop_;
 }
