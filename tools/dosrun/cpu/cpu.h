@@ -75,13 +75,20 @@ class Cpu final : private CodeWatcher {
   uint8_t Read8(uint16_t seg, uint16_t off) const { return mem.Read8(LinearAddress(seg, off)); }
   // A word at offset FFFFh takes its high byte from offset 0 of the segment.
   uint16_t Read16(uint16_t seg, uint16_t off) const {
-    if (off != 0xFFFF) return mem.Read16(LinearAddress(seg, off));
+    if (off != 0xFFFF) [[likely]] {
+      return mem.Read16(LinearAddress(seg, off));
+    }
     return static_cast<uint16_t>(Read8(seg, off) | (Read8(seg, 0) << 8));
   }
   void Write8(uint16_t seg, uint16_t off, uint8_t v) { mem.Write8(LinearAddress(seg, off), v); }
   void Write16(uint16_t seg, uint16_t off, uint16_t v) {
-    if (off != 0xFFFF) return mem.Write16(LinearAddress(seg, off), v);
-    Write8(seg, off, v & 0xFF);
+    if (off != 0xFFFF) [[likely]] {
+      return mem.Write16(LinearAddress(seg, off), v);
+    }
+    return Write16AtSegmentEnd(seg, v);
+  }
+  [[gnu::noinline]] void Write16AtSegmentEnd(uint16_t seg, uint16_t v) {
+    Write8(seg, 0xFFFF, v & 0xFF);
     Write8(seg, 0, v >> 8);
   }
   uint16_t Segment(const Instruction& i) const { return s.segs[i.segment]; }

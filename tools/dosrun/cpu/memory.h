@@ -38,7 +38,9 @@ class Memory {
   void Write8(uint32_t linear, uint8_t value) {
     linear &= kMask;
     bytes_[linear] = value;
-    if (CodeUse()[linear] != 0 && watcher_ != nullptr) watcher_->CodeWritten(linear);
+    if (CodeUse()[linear] != 0) [[unlikely]] {
+      return Tell(linear);
+    }
   }
 
   // A word at a linear address; its high byte wraps to 0 past 1 MiB.
@@ -51,17 +53,14 @@ class Memory {
   }
   void Write16(uint32_t linear, uint16_t value) {
     linear &= kMask;
-    if (linear == kMask) {
-      Write8(kMask, value & 0xFF);
-      Write8(0, value >> 8);
-      return;
+    if (linear == kMask) [[unlikely]] {
+      return Write16AtTheTop(value);
     }
     std::memcpy(bytes_ + linear, &value, 2);
     uint16_t use;
     std::memcpy(&use, CodeUse() + linear, 2);
-    if (use != 0 && watcher_ != nullptr) {
-      if (CodeUse()[linear] != 0) watcher_->CodeWritten(linear);
-      if (CodeUse()[linear + 1] != 0) watcher_->CodeWritten(linear + 1);
+    if (use != 0) [[unlikely]] {
+      return TellWord(linear);
     }
   }
 
@@ -88,6 +87,18 @@ class Memory {
   }
 
   uint8_t* CodeUse() const { return bytes_ + kSize; }
+  // Out of line, so that the common stores need no stack frame.
+  [[gnu::noinline]] void Tell(uint32_t linear) {
+    if (watcher_ != nullptr) watcher_->CodeWritten(linear);
+  }
+  [[gnu::noinline]] void TellWord(uint32_t linear) {
+    if (CodeUse()[linear] != 0) Tell(linear);
+    if (CodeUse()[linear + 1] != 0) Tell(linear + 1);
+  }
+  [[gnu::noinline]] void Write16AtTheTop(uint16_t value) {
+    Write8(kMask, value & 0xFF);
+    Write8(0, value >> 8);
+  }
 
   uint8_t* bytes_;
   CodeWatcher* watcher_ = nullptr;
