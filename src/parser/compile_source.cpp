@@ -1,4 +1,5 @@
 #include "parser/compile_source.h"
+#include "scanner/reader.h"
 
 #include "codegen/emitters.h"
 #include "codegen/reference_patching.h"

@@ -1,4 +1,5 @@
 #include "codegen/emitters.h"
+#include "scanner/reader.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "scanner/scanner.h"
