@@ -1,0 +1,205 @@
+"""q7ls at the protocol level, as a separate process: framing, the errors of
+bad messages, the life cycle, document sync and the end of a session.
+
+protocol_test.py Q7LS LIBRARY_DIR SCRATCH
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+SERVER, LIBRARIES, SCRATCH = sys.argv[1:4]
+del sys.argv[1:4]
+
+# Long enough for any answer; only a hang runs into it.
+PATIENCE = 20
+
+
+def uri(path):
+    return "file://" + path
+
+
+class Session:
+    """One q7ls process and the framed messages to and from it."""
+
+    def __init__(self, folder, options=None):
+        self.folder = folder
+        self.process = subprocess.Popen([SERVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=folder)
+        self.next_id = 1
+        self.options = options
+
+    def send_bytes(self, data):
+        self.process.stdin.write(data)
+        self.process.stdin.flush()
+
+    def send(self, message):
+        body = json.dumps(message).encode()
+        self.send_bytes(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+
+    def read(self):
+        length = None
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                raise EOFError("the server closed its output")
+            if line in (b"\r\n", b"\n"):
+                break
+            name, _, value = line.decode().partition(":")
+            if name.strip().lower() == "content-length":
+                length = int(value)
+        return json.loads(self.process.stdout.read(length))
+
+    def request(self, method, params=None):
+        ident = self.next_id
+        self.next_id += 1
+        self.send({"jsonrpc": "2.0", "id": ident, "method": method, "params": params or {}})
+        return self.reply_to(ident)
+
+    def reply_to(self, ident):
+        while True:
+            message = self.read()
+            if message.get("id") == ident and "method" not in message:
+                return message
+
+    def notify(self, method, params):
+        self.send({"jsonrpc": "2.0", "method": method, "params": params})
+
+    def initialize(self):
+        params = {"processId": None, "rootUri": uri(self.folder), "capabilities": {}}
+        params["initializationOptions"] = dict(self.options or {}, debounce=0)
+        reply = self.request("initialize", params)
+        self.notify("initialized", {})
+        return reply
+
+    def diagnostics_for(self, path):
+        while True:
+            message = self.read()
+            if message.get("method") == "textDocument/publishDiagnostics" and message["params"]["uri"] == uri(path):
+                return message["params"]["diagnostics"]
+
+    def end(self):
+        """The exit status once the server has ended by itself."""
+        try:
+            return self.process.wait(PATIENCE)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+
+
+class ProtocolTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = os.path.join(SCRATCH, self.id().rsplit(".", 1)[-1])
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+        with open(os.path.join(self.folder, "q7x86.cfg"), "w") as cfg:
+            cfg.write("library\n%s\n" % LIBRARIES)
+        self.session = Session(self.folder)
+        self.addCleanup(self.close)
+
+    def close(self):
+        if self.session.process.poll() is None:
+            self.session.process.kill()
+        self.session.process.wait()
+        for stream in (self.session.process.stdin, self.session.process.stdout):
+            stream.close()
+
+    def write(self, name, text):
+        path = os.path.join(self.folder, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def open(self, path, text):
+        self.session.notify("textDocument/didOpen",
+                            {"textDocument": {"uri": uri(path), "languageId": "q7", "version": 1, "text": text}})
+
+    def assert_error(self, reply, code):
+        self.assertIn("error", reply, reply)
+        self.assertEqual(reply["error"]["code"], code, reply)
+
+    def test_bad_messages_get_an_error_reply_and_the_session_goes_on(self):
+        session = self.session
+        session.initialize()
+        def framed(body):
+            return b"Content-Length: %d\r\n\r\n" % len(body) + body
+        cases = [
+            (framed(b"{not json"), -32700),
+            (b"Content-Type: application/json\r\n\r\n", -32600),
+            (b"Content-Length: x9\r\n\r\n", -32600),
+            (framed(b"[]"), -32600),
+            (framed(b'{"jsonrpc":"2.0"}'), -32600),
+            (framed(b'{"jsonrpc":"2.0","id":{},"method":"shutdown"}'), -32600),
+            (b"Content-Length: 20000000\r\n\r\n" + b" " * 20000000, -32600),
+        ]
+        for data, code in cases:
+            with self.subTest(data=data[:40]):
+                session.send_bytes(data)
+                reply = session.read()
+                self.assert_error(reply, code)
+                self.assertIsNone(reply["id"])
+        # Each bad message cost one reply: the next request is answered as usual.
+        self.assertIn("result", session.request("shutdown"))
+
+    def test_requests_out_of_turn(self):
+        session = self.session
+        self.assert_error(session.request("textDocument/hover", {}), -32002)
+        self.assertEqual(session.initialize()["result"]["serverInfo"]["name"], "q7ls")
+        self.assert_error(session.request("initialize", {"capabilities": {}}), -32600)
+        self.assert_error(session.request("no/such/method", {}), -32601)
+        self.assert_error(session.request("textDocument/hover", {"position": {"line": 0}}), -32602)
+        session.notify("no/such/notification", {})
+        self.assertIsNone(session.request("shutdown")["result"])
+        self.assert_error(session.request("textDocument/hover", {}), -32600)
+        session.notify("exit", {})
+        self.assertEqual(session.end(), 0)
+
+    def test_exit_without_shutdown_ends_with_status_1(self):
+        self.session.initialize()
+        self.session.notify("exit", {})
+        self.assertEqual(self.session.end(), 1)
+
+    def test_a_client_that_closes_its_end_ends_the_server(self):
+        self.session.initialize()
+        self.session.process.stdin.close()
+        self.assertEqual(self.session.end(), 1)
+
+    def test_a_client_process_that_dies_ends_the_server(self):
+        client = subprocess.Popen(["sleep", "600"])
+        self.session.request("initialize", {"processId": client.pid, "capabilities": {}})
+        client.kill()
+        client.wait()
+        self.assertEqual(self.session.end(), 1)
+
+    def test_diagnostics_follow_incremental_changes(self):
+        session = self.session
+        session.initialize()
+        # The comment's characters take one and two UTF-16 units: the error's
+        # column counts units, not bytes.
+        text = "MODULE m\nUSE std;\nSUB main\n  { \u00e9\U0001D11E } putn(nosuch);\nRET\nEND\n"
+        path = self.write("m.q7", text)
+        self.open(path, text)
+        diagnostics = session.diagnostics_for(path)
+        self.assertEqual(len(diagnostics), 1, diagnostics)
+        self.assertEqual(diagnostics[0]["severity"], 1)
+        self.assertIn("unknown identifier nosuch", diagnostics[0]["message"])
+        self.assertEqual(diagnostics[0]["range"]["start"], {"line": 3, "character": 15})
+        # Replace "nosuch" by "7", then break the last line.
+        edits = [
+            {"range": {"start": {"line": 3, "character": 15}, "end": {"line": 3, "character": 21}}, "text": "7"},
+        ]
+        session.notify("textDocument/didChange", {"textDocument": {"uri": uri(path), "version": 2},
+                                                  "contentChanges": edits})
+        self.assertEqual(session.diagnostics_for(path), [])
+        session.notify("textDocument/didChange", {"textDocument": {"uri": uri(path), "version": 3},
+                                                  "contentChanges": [{"text": "MODULE m\nSUB main\n"}]})
+        diagnostics = session.diagnostics_for(path)
+        self.assertEqual(len(diagnostics), 1, diagnostics)
+        self.assertIn("unexpected end of file", diagnostics[0]["message"])
+        session.notify("textDocument/didClose", {"textDocument": {"uri": uri(path)}})
+        self.assertEqual(session.diagnostics_for(path), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
