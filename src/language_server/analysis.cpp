@@ -35,16 +35,33 @@ Analysis::Analysis(std::string mainPath, compiler::Result result, const std::map
     const auto buffer = buffers.find(path);
     if (buffer != buffers.end()) texts_[path] = SourceText{buffer->second, LineIndex(buffer->second)};
   }
+  // Every file name of the result in one form, so that the features
+  // compare them as they are; thousands of names share a few files.
+  std::map<std::string, std::string> normal;
+  auto putInForm = [&normal](std::string& file) {
+    auto found = normal.find(file);
+    if (found == normal.end()) found = normal.emplace(file, Normal(file)).first;
+    file = found->second;
+  };
+  for (compiler::Symbol& symbol : result_.Symbols) {
+    putInForm(symbol.File);
+    for (compiler::Parameter& parameter : symbol.Parameters) putInForm(parameter.File);
+  }
+  for (compiler::Use& use : result_.Uses) putInForm(use.File);
+  for (compiler::Diagnostic& diagnostic : result_.Diagnostics) {
+    putInForm(diagnostic.File);
+    for (compiler::Note& note : diagnostic.Notes) putInForm(note.File);
+  }
   const auto& symbols = result_.Symbols;
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     const compiler::Symbol& symbol = symbols[i];
     if (symbol.Line == 0 || symbol.File.empty()) continue;
-    occurrences_[Normal(symbol.File)].push_back(
+    occurrences_[symbol.File].push_back(
         {symbol.Line, symbol.Column, static_cast<uint32_t>(symbol.Name.size()), i, true});
   }
   for (const compiler::Use& use : result_.Uses) {
     if (use.Line == 0 || use.Symbol >= symbols.size()) continue;
-    occurrences_[Normal(use.File)].push_back(
+    occurrences_[use.File].push_back(
         {use.Line, use.Column, static_cast<uint32_t>(symbols[use.Symbol].Name.size()), use.Symbol, false});
   }
   for (auto& [path, list] : occurrences_) {
@@ -60,11 +77,11 @@ Analysis::Analysis(std::string mainPath, compiler::Result result, const std::map
   std::map<std::tuple<std::string, uint32_t, uint32_t>, std::size_t> parameterAt;
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     if (symbols[i].Kind == compiler::SymbolKind::Parameter)
-      parameterAt[{Normal(symbols[i].File), symbols[i].Line, symbols[i].Column}] = i;
+      parameterAt[{symbols[i].File, symbols[i].Line, symbols[i].Column}] = i;
   }
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     for (const compiler::Parameter& parameter : symbols[i].Parameters) {
-      const auto found = parameterAt.find({Normal(parameter.File), parameter.Line, parameter.Column});
+      const auto found = parameterAt.find({parameter.File, parameter.Line, parameter.Column});
       if (found != parameterAt.end()) owners_[found->second] = i;
     }
   }
@@ -112,7 +129,7 @@ std::optional<std::size_t> Analysis::SubroutineAround(const std::string& path, u
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     const compiler::Symbol& symbol = symbols[i];
     if (symbol.Kind == compiler::SymbolKind::Parameter || symbol.Line == 0 || symbol.Line > line) continue;
-    if (symbol.Kind == compiler::SymbolKind::LibraryRoutine || Normal(symbol.File) != path) continue;
+    if (symbol.Kind == compiler::SymbolKind::LibraryRoutine || symbol.File != path) continue;
     if (symbol.Line >= lastLine) {
       last = i;
       lastLine = symbol.Line;

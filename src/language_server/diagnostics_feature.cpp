@@ -15,7 +15,7 @@ Json DiagnosticJson(const Analysis& analysis, const compiler::Diagnostic& diagno
       {"source", "q7c"},
       {"message", diagnostic.Message},
   };
-  if (diagnostic.Line > 0 && Analysis::Normal(diagnostic.File) == file) {
+  if (diagnostic.Line > 0 && diagnostic.File == file) {
     result["range"] = RangeAt(analysis, file, diagnostic.Line, diagnostic.Column);
   } else {
     // A fault of no place in this file (a library that cannot be loaded, a
@@ -29,7 +29,7 @@ Json DiagnosticJson(const Analysis& analysis, const compiler::Diagnostic& diagno
   Json related = Json::array();
   for (const compiler::Note& note : diagnostic.Notes) {
     if (note.Line == 0) continue;
-    related.push_back({{"location", LocationAt(analysis, Analysis::Normal(note.File), note.Line, note.Column)},
+    related.push_back({{"location", LocationAt(analysis, note.File, note.Line, note.Column)},
                        {"message", note.Message}});
   }
   if (!related.empty()) result["relatedInformation"] = related;
@@ -43,7 +43,7 @@ std::vector<Json> DiagnosticsPublisher::After(Workspace& workspace, const std::s
   std::map<std::string, Json> byFile;
   for (const std::string& source : analysis.Sources()) byFile[source] = Json::array();
   for (const compiler::Diagnostic& diagnostic : analysis.Result().Diagnostics) {
-    std::string file = diagnostic.File.empty() ? analysis.MainPath() : Analysis::Normal(diagnostic.File);
+    std::string file = diagnostic.File.empty() ? analysis.MainPath() : diagnostic.File;
     if (!analysis.Reads(file)) file = analysis.MainPath();
     byFile[file].push_back(DiagnosticJson(analysis, diagnostic, file));
   }

@@ -9,12 +9,12 @@ namespace {
 Json DefinitionOf(Workspace& workspace, const SymbolRef& ref) {
   const compiler::Symbol& symbol = ref.Get();
   if (symbol.Line > 0) {
-    return LocationAt(*ref.analysis, Analysis::Normal(symbol.File), symbol.Line, symbol.Column,
+    return LocationAt(*ref.analysis, symbol.File, symbol.Line, symbol.Column,
                       static_cast<uint32_t>(symbol.Name.size()));
   }
   if (const auto definition = LibraryDefinition(workspace, ref)) {
     const compiler::Symbol& source = definition->Get();
-    return LocationAt(*definition->analysis, Analysis::Normal(source.File), source.Line, source.Column,
+    return LocationAt(*definition->analysis, source.File, source.Line, source.Column,
                       static_cast<uint32_t>(source.Name.size()));
   }
   return nullptr;

@@ -61,7 +61,7 @@ Json DocumentSymbols(Workspace& workspace, const Json& params) {
   const auto& symbols = analysis.Result().Symbols;
   std::vector<std::size_t> defined;
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    if (OutlineKind(symbols[i].Kind) && symbols[i].Line > 0 && Analysis::Normal(symbols[i].File) == path)
+    if (OutlineKind(symbols[i].Kind) && symbols[i].Line > 0 && symbols[i].File == path)
       defined.push_back(i);
   }
   std::stable_sort(defined.begin(), defined.end(), [&](std::size_t a, std::size_t b) {
@@ -84,7 +84,7 @@ Json DocumentSymbols(Workspace& workspace, const Json& params) {
     Json item = SymbolJson(analysis, path, symbol, range);
     Json children = Json::array();
     for (const compiler::Parameter& parameter : symbol.Parameters) {
-      if (parameter.Line == 0 || Analysis::Normal(parameter.File) != path) continue;
+      if (parameter.Line == 0 || parameter.File != path) continue;
       compiler::Symbol as{};
       as.Name = parameter.Name;
       as.Kind = compiler::SymbolKind::Parameter;

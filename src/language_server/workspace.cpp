@@ -64,6 +64,7 @@ compiler::Request Workspace::RequestFor(const std::string& source) const {
   // files; q7c, too, warns of it only when asked.
   request.Diagnostics.Enabled.reset(static_cast<std::size_t>(WarningKind::ForwardCall));
   request.NameMissingSource = true;
+  request.Want.Lines = false;
   return request;
 }
 

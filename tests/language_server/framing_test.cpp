@@ -103,12 +103,12 @@ TEST(DocumentStore, AppliesEditsInUtf16Units) {
 }
 
 TEST(LineIndex, CountsColumnsInUtf16Units) {
-  const std::string text = "\xC3\xA9\xF0\x9D\x84\x9Eab\r\n";
+  const std::string text = "\xC3\xA9\xF0\x9D\x84\x9E" "ab\r\n";
   const LineIndex lines(text);
   EXPECT_EQ(lines.PositionOf(text, 0, 2), (TextPosition{0, 1}));
   EXPECT_EQ(lines.PositionOf(text, 0, 6), (TextPosition{0, 3}));
   EXPECT_EQ(lines.PositionOf(text, 0, 8), (TextPosition{0, 5}));
-  EXPECT_EQ(lines.Line(text, 0), "\xC3\xA9\xF0\x9D\x84\x9E" "ab");
+  EXPECT_EQ(lines.Line(text, 0), std::string_view(text).substr(0, 8));
   EXPECT_EQ(lines.LineCount(), 2u);
 }
 

@@ -61,8 +61,6 @@ local function wait_for(predicate)
 end
 
 local function diagnostics_as_typed()
-  local publishes = 0
-  local uri = vim.uri_from_bufnr(0)
   check(wait_for(function() return vim.b.q7_published end), 'no diagnostics published on open')
   check(#vim.diagnostic.get(0) == 0, 'the sample has diagnostics: ' .. vim.inspect(messages()))
   -- An unknown name typed into main: an error at the name, then gone again.
@@ -79,7 +77,6 @@ local function diagnostics_as_typed()
   end
   vim.api.nvim_buf_set_lines(0, line, line + 1, false, {})
   check(wait_for(function() return #vim.diagnostic.get(0) == 0 end), 'the error stays after the fix')
-  local _ = publishes, uri
 end
 
 local function hovers()
