@@ -87,6 +87,13 @@ class Session:
             if self.process.poll() is None:
                 self.process.kill()
 
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        for stream in (self.process.stdin, self.process.stdout):
+            stream.close()
+
 
 class ProtocolTest(unittest.TestCase):
     def setUp(self):
@@ -96,14 +103,7 @@ class ProtocolTest(unittest.TestCase):
         with open(os.path.join(self.folder, "q7x86.cfg"), "w") as cfg:
             cfg.write("library\n%s\n" % LIBRARIES)
         self.session = Session(self.folder)
-        self.addCleanup(self.close)
-
-    def close(self):
-        if self.session.process.poll() is None:
-            self.session.process.kill()
-        self.session.process.wait()
-        for stream in (self.session.process.stdin, self.session.process.stdout):
-            stream.close()
+        self.addCleanup(self.session.close)
 
     def write(self, name, text):
         path = os.path.join(self.folder, name)
@@ -112,8 +112,12 @@ class ProtocolTest(unittest.TestCase):
         return path
 
     def open(self, path, text):
-        self.session.notify("textDocument/didOpen",
-                            {"textDocument": {"uri": uri(path), "languageId": "q7", "version": 1, "text": text}})
+        self.open_in(self.session, path, text)
+
+    @staticmethod
+    def open_in(session, path, text):
+        session.notify("textDocument/didOpen",
+                       {"textDocument": {"uri": uri(path), "languageId": "q7", "version": 1, "text": text}})
 
     def assert_error(self, reply, code):
         self.assertIn("error", reply, reply)
@@ -171,6 +175,36 @@ class ProtocolTest(unittest.TestCase):
         client.kill()
         client.wait()
         self.assertEqual(self.session.end(), 1)
+
+    def test_folders_come_from_the_options_or_the_configuration(self):
+        # helper.q7 lies in mods/, where only the settings send the search.
+        os.makedirs(os.path.join(self.folder, "mods"))
+        self.write("mods/helper.q7", "MODULE helper\nSUB help RET\nEND\n")
+        text = "MODULE m\nSUB main help; RET\nUSE helper;\nEND\n"
+        path = self.write("m.q7", text)
+        cases = [
+            ({}, None, "cann't load library (helper)"),
+            ({"moduleDirs": ["mods"]}, None, None),
+            ({}, "module\nmods\n", None),
+            ({"config": "other.cfg"}, None, None),
+            ({"config": "missing.cfg"}, None, "missing.cfg"),
+        ]
+        self.write("other.cfg", "module\nmods\n")
+        for options, cfg, problem in cases:
+            with self.subTest(options=options, cfg=cfg):
+                self.write("q7x86.cfg", cfg or "library\n%s\n" % LIBRARIES)
+                session = Session(self.folder, options)
+                self.addCleanup(session.close)
+                session.initialize()
+                self.open_in(session, path, text)
+                messages = [d["message"] for d in session.diagnostics_for(path)]
+                if problem:
+                    self.assertEqual(len(messages), 1, messages)
+                    self.assertIn(problem, messages[0])
+                else:
+                    self.assertEqual(messages, [])
+                session.process.stdin.close()
+                self.assertEqual(session.end(), 1)
 
     def test_diagnostics_follow_incremental_changes(self):
         session = self.session

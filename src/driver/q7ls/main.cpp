@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "driver/q7c/search_setup.h"
 #include "language_server/input_channel.h"
 #include "language_server/server.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   q7::language_server::DescriptorInput input(0);
   q7::language_server::DescriptorOutput output(1);
-  q7::language_server::Server server(input, output, Q7_VERSION);
+  // The installed standard library is searched last, as q7c searches it.
+  q7::language_server::Server server(input, output, Q7_VERSION, q7c::InstalledLibraryDirs());
   return server.Run();
 }
