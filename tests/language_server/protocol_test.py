@@ -206,6 +206,35 @@ class ProtocolTest(unittest.TestCase):
                 session.process.stdin.close()
                 self.assertEqual(session.end(), 1)
 
+    def test_semantic_tokens_tell_the_kinds_of_names_apart(self):
+        session = self.session
+        legend = session.initialize()["result"]["capabilities"]["semanticTokensProvider"]["legend"]
+        text = "MODULE m\nUSE std;\nCONST k = 3;\nVAR v;\nSUB f VAR p*; putn(p + k); RET\nSUB main f(v); RET\nEND\n"
+        path = self.write("m.q7", text)
+        self.open(path, text)
+        data = session.request("textDocument/semanticTokens/full", {"textDocument": {"uri": uri(path)}})["result"]["data"]
+        lines = text.split("\n")
+        tokens, line, start = [], 0, 0
+        for i in range(0, len(data), 5):
+            delta_line, delta_start, length, kind, modifiers = data[i:i + 5]
+            line += delta_line
+            start = start + delta_start if delta_line == 0 else delta_start
+            names = [m for bit, m in enumerate(legend["tokenModifiers"]) if modifiers & (1 << bit)]
+            tokens.append((line, lines[line][start:start + length], legend["tokenTypes"][kind], names))
+        expected = [
+            (2, "k", "macro", ["declaration"]),
+            (3, "v", "variable", ["declaration"]),
+            (4, "f", "function", ["declaration"]),
+            (4, "p", "parameter", ["declaration"]),
+            (4, "putn", "function", ["defaultLibrary"]),
+            (4, "p", "parameter", []),
+            (4, "k", "macro", []),
+            (5, "main", "function", ["declaration"]),
+            (5, "f", "function", []),
+            (5, "v", "variable", []),
+        ]
+        self.assertEqual(tokens, expected)
+
     def test_diagnostics_follow_incremental_changes(self):
         session = self.session
         session.initialize()
