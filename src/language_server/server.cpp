@@ -218,7 +218,13 @@ void Server::PublishDue(bool all) {
 }
 
 void Server::Publish(const std::string& path) {
-  for (const Json& notification : diagnostics_.After(workspace_, path)) Send(notification);
+  try {
+    for (const Json& notification : diagnostics_.After(workspace_, path)) Send(notification);
+  } catch (const std::exception& e) {
+    // The compile of a faulty program gives diagnostics; this is a fault
+    // of the host (memory, files), which the next change may not have.
+    Send(Notification("window/logMessage", {{"type", 1}, {"message", std::string("q7ls: ") + e.what()}}));
+  }
 }
 
 }  // namespace q7::language_server
