@@ -107,10 +107,14 @@ class Run {
       ctx_.Observer = symbols_.get();
     }
     if (request_.Want.Lines) lines_ = std::make_unique<LineRecorder>(ctx_);
-    if (request_.LibraryCheck) {
-      hazards_ = std::make_unique<LibraryHazardWatch>(*request_.LibraryCheck);
+    if (request_.LibraryCheck) hazards_ = std::make_unique<LibraryHazardWatch>(*request_.LibraryCheck);
+    if (request_.LibraryCheck || request_.Want.Symbols) {
       ctx_.Libraries.OnLoaded = [this](const std::string& path, const std::vector<uint8_t>& bytes) {
-        hazards_->Loaded(ctx_, path, bytes);
+        if (request_.Want.Symbols) {
+          const std::optional<std::string> file = ctx_.Libraries.Files->Resolve(path);
+          result_.Libraries.push_back({ctx_.Libraries.Loaded.back()->Ident, file.value_or(path)});
+        }
+        if (hazards_) hazards_->Loaded(ctx_, path, bytes);
       };
     }
   }

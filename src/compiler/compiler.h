@@ -165,6 +165,13 @@ struct Placement {
   std::string Library;  // of a library routine; "-" for an inline definition
 };
 
+// A library the compile loaded, and the file it came from: its source,
+// where the routines' contracts are written, may lie beside it.
+struct LoadedLibrary {
+  std::string Name;
+  std::string File;  // as the provider names it
+};
+
 struct Result {
   bool Ok = false;
   std::vector<uint8_t> Image;
@@ -178,6 +185,7 @@ struct Result {
   // Every source file the compile read, the main one first, as opened: a
   // target written over one of them would lose it.
   std::vector<std::string> SourcesRead;
+  std::vector<LoadedLibrary> Libraries;  // in the order loaded (with Want.Symbols)
   // The classic memory report's two figures: the heap free before the
   // compile and after it.
   int32_t HeapFreeAtStart = 0;

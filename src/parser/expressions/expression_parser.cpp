@@ -25,7 +25,7 @@ class ParseRun {
     bool addressFlag = false;
     for (;;) {
       NextToken(ctx_.Scan);
-      ctx_.Constants.Expand(ctx_.Scan.token);
+      ExpandConstant(ctx_, ctx_.Scan.token);
       const Token& token = ctx_.Scan.token;
       // A string literal is an operand whatever its text.
       const bool punctuation = token.Class != tkString;
