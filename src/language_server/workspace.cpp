@@ -81,7 +81,11 @@ std::unique_ptr<Analysis> Workspace::Compile(const std::string& main) {
   AnchoredFiles files(overlay, settings_.Root);
   compiler::Request request = RequestFor(main);
   request.Files = &files;
-  return std::make_unique<Analysis>(main, compiler::Compile(request), buffers);
+  compiler::Result result = compiler::Compile(request);
+  // The sources by the names their files have, as the symbols name them:
+  // "USE shapes" opens shapes.Q7, which is shapes.q7 on the disk.
+  for (std::string& source : result.SourcesRead) source = files.Resolve(source).value_or(source);
+  return std::make_unique<Analysis>(main, std::move(result), buffers);
 }
 
 const Analysis* Workspace::LibrarySource(const std::string& libraryFile) {

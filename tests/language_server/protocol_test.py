@@ -6,6 +6,7 @@ protocol_test.py Q7LS LIBRARY_DIR SCRATCH
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import unittest
@@ -15,6 +16,13 @@ del sys.argv[1:4]
 
 # Long enough for any answer; only a hang runs into it.
 PATIENCE = 20
+
+
+def too_late(signum, frame):
+    raise TimeoutError("the server did not answer")
+
+
+signal.signal(signal.SIGALRM, too_late)
 
 
 def uri(path):
@@ -39,6 +47,13 @@ class Session:
         self.send_bytes(b"Content-Length: %d\r\n\r\n" % len(body) + body)
 
     def read(self):
+        signal.alarm(PATIENCE)
+        try:
+            return self.read_now()
+        finally:
+            signal.alarm(0)
+
+    def read_now(self):
         length = None
         while True:
             line = self.process.stdout.readline()
@@ -205,6 +220,25 @@ class ProtocolTest(unittest.TestCase):
                     self.assertEqual(messages, [])
                 session.process.stdin.close()
                 self.assertEqual(session.end(), 1)
+
+    def test_a_used_source_is_checked_with_the_program_that_uses_it(self):
+        session = self.session
+        session.initialize()
+        helper_text = "MODULE helper\nSUB help RET\nEND\n"
+        helper = self.write("helper.q7", helper_text)
+        main_text = "MODULE m\nSUB main help; RET\nUSE helper;\nEND\n"
+        main = self.write("m.q7", main_text)
+        # Alone it is a program without main.
+        self.open(helper, helper_text)
+        self.assertIn("subroutine main must be defined", session.diagnostics_for(helper)[0]["message"])
+        # Once the program that uses it is open, it is part of that program.
+        self.open(main, main_text)
+        self.assertEqual(session.diagnostics_for(helper), [])
+        session.notify("textDocument/didChange", {"textDocument": {"uri": uri(helper), "version": 2},
+                                                  "contentChanges": [{"text": "MODULE helper\nSUB help nosuch; RET\nEND\n"}]})
+        diagnostics = session.diagnostics_for(helper)
+        self.assertEqual([d["message"] for d in diagnostics], ["unknown identifier nosuch"])
+        self.assertEqual(diagnostics[0]["range"]["start"], {"line": 1, "character": 9})
 
     def test_semantic_tokens_tell_the_kinds_of_names_apart(self):
         session = self.session
