@@ -87,11 +87,7 @@ class Run {
       result_.Diagnostics.push_back(
           ErrorOf(DiagnosticOrigin::Configuration, std::string(e.what()) + " \"" + e.Key() + "\""));
     } catch (const CompileError& e) {
-      q7::Diagnostic error;
-      error.message = e.Message();
-      error.position = e.Where();
-      error.mark = e.Mark();
-      result_.Diagnostics.push_back(Resolved(ctx_.Report, error));
+      result_.Diagnostics.push_back(Resolved(ctx_.Report, e.AsDiagnostic()));
     } catch (const std::exception& e) {
       result_.Diagnostics.push_back(ErrorOf(DiagnosticOrigin::System, std::string("(system error) ") + e.what()));
     }
@@ -107,14 +103,10 @@ class Run {
       ctx_.Observer = symbols_.get();
     }
     if (request_.Want.Lines) lines_ = std::make_unique<LineRecorder>(ctx_);
-    if (request_.LibraryCheck) hazards_ = std::make_unique<LibraryHazardWatch>(*request_.LibraryCheck);
-    if (request_.LibraryCheck || request_.Want.Symbols) {
+    if (request_.LibraryCheck) {
+      hazards_ = std::make_unique<LibraryHazardWatch>(*request_.LibraryCheck);
       ctx_.Libraries.OnLoaded = [this](const std::string& path, const std::vector<uint8_t>& bytes) {
-        if (request_.Want.Symbols) {
-          const std::optional<std::string> file = ctx_.Libraries.Files->Resolve(path);
-          result_.Libraries.push_back({ctx_.Libraries.Loaded.back()->Ident, file.value_or(path)});
-        }
-        if (hazards_) hazards_->Loaded(ctx_, path, bytes);
+        hazards_->Loaded(ctx_, path, bytes);
       };
     }
   }
@@ -123,6 +115,12 @@ class Run {
   void Finish() {
     result_.HeapFreeAtEnd = ctx_.Heap.Free();
     result_.SourcesRead = SourcesRead(ctx_, request_.Source);
+    for (const auto& library : ctx_.Libraries.Loaded) {
+      result_.LibrariesRead.push_back(library->Path);
+      if (request_.Want.Symbols)
+        result_.Libraries.push_back({library->Ident, ctx_.Files->Resolve(library->Path).value_or(library->Path)});
+    }
+    result_.ConfigRead = ctx_.ConfigRead;
     if (!ctx_.Code) return;
     result_.LoadAddress = ctx_.Code->Base();
     if (request_.Want.Symbols || request_.LibraryCheck) result_.Placements = PlacementsOf(ctx_);
