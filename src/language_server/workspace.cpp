@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "diagnostics/warning_kinds.h"
 #include "language_server/anchored_files.h"
 #include "platform/host_files.h"
 #include "platform/overlay_files.h"
@@ -59,10 +60,8 @@ compiler::Request Workspace::RequestFor(const std::string& source) const {
   // Reports as q7c gives them, with every warning q7c gives by default.
   request.Diagnostics.ShowSource = true;
   request.Diagnostics.Program = "q7c";
-  request.Diagnostics.Enabled.set();
-  // A call before its definition is ordinary in a program of several
-  // files; q7c, too, warns of it only when asked.
-  request.Diagnostics.Enabled.reset(static_cast<std::size_t>(WarningKind::ForwardCall));
+  for (const WarningInfo& warning : kWarnings)
+    request.Diagnostics.Enabled.set(static_cast<std::size_t>(warning.kind), warning.onByDefault);
   request.NameMissingSource = true;
   request.Want.Lines = false;
   return request;

@@ -240,6 +240,22 @@ class ProtocolTest(unittest.TestCase):
         self.assertEqual([d["message"] for d in diagnostics], ["unknown identifier nosuch"])
         self.assertEqual(diagnostics[0]["range"]["start"], {"line": 1, "character": 9})
 
+    def test_a_warning_comes_with_its_notes_as_related_information(self):
+        self.session.initialize()
+        text = ("MODULE m\nUSE std;\nSUB main\n  greet 'Bob';\nRET\n"
+                "SUB greet VAR who*;\n  puts who;\nRET\nEND\n")
+        path = self.write("m.q7", text)
+        self.open(path, text)
+        diagnostics = self.session.diagnostics_for(path)
+        self.assertEqual(len(diagnostics), 1, diagnostics)
+        warning = diagnostics[0]
+        self.assertEqual((warning["severity"], warning["code"]), (2, "forward-argument"))
+        self.assertEqual(warning["range"]["start"], {"line": 3, "character": 8})
+        self.assertEqual(warning["relatedInformation"], [{
+            "location": {"uri": uri(path), "range": {"start": {"line": 5, "character": 0},
+                                                     "end": {"line": 5, "character": 3}}},
+            "message": "greet is defined here with 1 parameter marked *"}])
+
     def test_semantic_tokens_tell_the_kinds_of_names_apart(self):
         session = self.session
         legend = session.initialize()["result"]["capabilities"]["semanticTokensProvider"]["legend"]
