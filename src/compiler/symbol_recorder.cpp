@@ -148,9 +148,9 @@ void SymbolRecorder::Entered(const q7::Symbol& subroutine) {
     Parameter parameter;
     parameter.Name = out.Name;
     parameter.Size = p->ParamSize;
-    parameter.Displacement = p->Value;
+    parameter.Displacement = p->FrameOffset;
     parameter.TakesArgument = p->Kind == q7::SymbolKind::ArgumentParameter;
-    if (p->Kind == q7::SymbolKind::DefaultParameter) parameter.Default = p->Address;
+    if (p->Kind == q7::SymbolKind::DefaultParameter) parameter.Default = p->Default;
     parameter.File = out.File;
     parameter.Line = out.Line;
     parameter.Column = out.Column;
@@ -189,7 +189,7 @@ void SymbolRecorder::Finish(Result& result) {
     const q7::Symbol* s = entry.global;
     if (!s) continue;
     out.Public = s->Visibility == kPublic || s->Visibility == kLibraryRoutine;
-    if (s->Kind == q7::SymbolKind::Sub) out.Priority = static_cast<uint8_t>(s->Value);
+    if (s->Kind == q7::SymbolKind::Sub) out.Priority = s->Priority;
     const std::string library = LibraryOf(ctx_, *s);
     if (!library.empty()) {
       out.Kind = SymbolKind::LibraryRoutine;

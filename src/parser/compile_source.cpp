@@ -49,7 +49,7 @@ void CompileModule(Context& ctx) {
   CompileStatements(ctx);
   PlacePendingCode(ctx);
   Symbol* main = LookupGlobal(ctx, "main");
-  if (!main || main->Value == 0) Fatal(ctx.Report, "subroutine main must be defined");
+  if (!main || main->Priority == 0) Fatal(ctx.Report, "subroutine main must be defined");
   ctx.Code->PatchRel16(startupPatch, main->Address);
 }
 

@@ -15,7 +15,7 @@ namespace {
 int EntryPriority(const Context& ctx, ExprEntry& entry, std::string_view text) {
   if (entry.Class != tkIdent || entry.AddressFlag) return -1;
   const NameLookup& name = LookUpName(ctx, text, entry.Name);
-  if (name.Global && name.Global->Kind == SymbolKind::Sub) return static_cast<int16_t>(name.Global->Value);
+  if (name.Global && name.Global->Kind == SymbolKind::Sub) return static_cast<int16_t>(name.Global->Priority);
   return -1;
 }
 

@@ -35,7 +35,7 @@ void EmitForwardCall(Context& ctx, Symbol& symbol) {
 
 void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
   CodeBuffer& code = *ctx.Code;
-  uint16_t size = routine.Address;
+  uint16_t size = routine.CodeSize;
   // A routine with parameters addresses them in a frame of its own, which
   // only the linked copy sets up; copied in place it would write into the
   // caller's frame.
@@ -129,7 +129,7 @@ void EmitStringLiteral(Context& ctx, std::string_view text) {
 // The access form follows the frame model the subroutine was declared with.
 void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
   CodeBuffer& code = *ctx.Code;
-  uint16_t d = entry.Value;
+  uint16_t d = entry.FrameOffset;
   code.EmitPushAX();
   // A static frame's slot is a global; a dynamic one lies at BP.
   if (ctx.stmt.StaticFrames) {

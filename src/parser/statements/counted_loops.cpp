@@ -19,7 +19,7 @@ void ReadCounter(Context& ctx, CounterLevel& level) {
   ExpectIdentifier(ctx);
   if (const Symbol* param = ctx.Locals->Find(ctx.Scan.token.Text)) {
     NoteUse(ctx, *param);
-    level.Location = param->Value;
+    level.Location = param->FrameOffset;
     level.IsParameter = true;
   } else if (const Symbol* global = LookupGlobal(ctx, ctx.Scan.token.Text); global && global->Kind == SymbolKind::Var) {
     NoteUse(ctx, *global);

@@ -39,7 +39,7 @@ void CloseLibraryRoutine(Context& ctx) {
   routine->OwnedCode.clear();
   for (uint16_t at = routine->Address; at != code.Here(); ++at) routine->OwnedCode.push_back(code.ByteAt(at));
   routine->CodeBytes = routine->OwnedCode.data();
-  routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
+  routine->CodeSize = static_cast<uint16_t>(routine->OwnedCode.size());
   routine->ParamSize = ctx.stmt.OpenRoutineParamBytes;
   routine->HasCode = true;
   UpdateHeldSize(*routine);

@@ -33,7 +33,7 @@ void EmitNameRecord(Context& ctx, const Symbol& sub) {
   const bool inLibrary = ctx.stmt.Target == TargetKind::Library;
   ctx.stmt.ExportChain = inLibrary ? static_cast<uint16_t>(link - library_layout::kImageBase) : link;
   code.EmitByte(library_layout::kRecordMarker);
-  code.EmitByte(static_cast<uint8_t>(sub.Value));
+  code.EmitByte(sub.Priority);
   code.EmitByte(static_cast<uint8_t>(ctx.stmt.ParamBytes));
   code.EmitZString(sub.Ident.str());
 }
@@ -52,10 +52,10 @@ void EmitDynamicEntry(Context& ctx, Symbol& sub) {
   }
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == SymbolKind::ArgumentParameter) {
-      EmitStoreFrameSlot(code, p->Value);
+      EmitStoreFrameSlot(code, p->FrameOffset);
       code.EmitPopAX();
     } else if (p->Kind == SymbolKind::DefaultParameter) {
-      RecordDefaultAddress(*p, EmitStoreImmediateInFrameSlot(code, p->ParamSize != 1, p->Value, p->Address));
+      RecordDefaultAddress(*p, EmitStoreImmediateInFrameSlot(code, p->ParamSize != 1, p->FrameOffset, p->Default));
     }
   }
 }
@@ -65,7 +65,7 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
   ctx.stmt.StaticBase = static_cast<uint16_t>(code.Here() + routine_frame::kReturnSlotBytes);
   EmitNops(code, routine_frame::FrameSize(ctx.stmt.ParamBytes));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
-    p->Value = static_cast<uint16_t>(p->Value + ctx.stmt.StaticBase);
+    p->FrameOffset = static_cast<uint16_t>(p->FrameOffset + ctx.stmt.StaticBase);
   }
   sub.Address = code.Here();
   if (ctx.stmt.Target == TargetKind::Library) Fatal(ctx.Report, "must be dynamic procedure (use $V+)");
@@ -73,10 +73,10 @@ void EmitStaticEntry(Context& ctx, Symbol& sub) {
   EmitPopReturnAddressTo(code, StaticReturnSlot(ctx));
   for (Symbol* p = ctx.Locals->First.get(); p; p = p->Chain.get()) {
     if (p->Kind == SymbolKind::ArgumentParameter) {
-      EmitStoreGlobal(code, p->Value);
+      EmitStoreGlobal(code, p->FrameOffset);
       code.EmitPopAX();
     } else if (p->Kind == SymbolKind::DefaultParameter) {
-      RecordDefaultAddress(*p, EmitStoreImmediateAt(code, p->ParamSize != 1, p->Value, p->Address));
+      RecordDefaultAddress(*p, EmitStoreImmediateAt(code, p->ParamSize != 1, p->FrameOffset, p->Default));
     }
   }
 }
