@@ -9,6 +9,9 @@
 
 #include "dosrun/command_line.h"
 #include "dosrun/crash_guard.h"
+#include "dosrun/gdb_connection.h"
+#include "dosrun/gdb_packets.h"
+#include "dosrun/gdb_stub.h"
 #include "dosrun/host_console.h"
 #include "dosrun/loader.h"
 #include "dosrun/memory_layout.h"
@@ -88,6 +91,22 @@ int Run(const dosrun::CommandLine& line) {
     options.trace = &traceFile;
   } else if (line.trace) {
     options.trace = &std::cerr;
+  }
+
+  std::optional<dosrun::gdb::Connection> connection;
+  if (!line.gdb.empty()) {
+    try {
+      connection = dosrun::gdb::OpenConnection(line.gdb, line.console);
+    } catch (const dosrun::gdb::ConnectionError& error) {
+      return RunnerStop(line, error.what());
+    }
+  }
+  std::optional<dosrun::gdb::PacketChannel> channel;
+  std::optional<dosrun::gdb::Stub> stub;
+  if (connection) {
+    channel.emplace(connection->in, connection->out);
+    stub.emplace(*channel);
+    options.debugger = &*stub;
   }
 
   dosrun::HostConsole console;

@@ -35,7 +35,8 @@ class Session : private cpu::StepObserver {
         folder_(options.folder),
         files_(folder_, console_, options.fileLimit),
         services_(machine_, console_, files_, clock_),
-        limit_(options.instructionLimit) {
+        limit_(options.instructionLimit),
+        debugger_(options.debugger) {
     if (options.trace != nullptr) {
       tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols);
     }
@@ -51,7 +52,14 @@ class Session : private cpu::StepObserver {
     while (!stop_) {
       // A slice always has room for the instruction past a stub.
       uint64_t slice = std::min(limit_, executed + kInstructionsBetweenClockChecks);
-      EngineStop stop = engine_->Run(slice, executed, pastStub, tracer_ ? this : nullptr);
+      EngineStop stop;
+      try {
+        stop = engine_->Run(slice, executed, pastStub, tracer_ || debugger_ ? this : nullptr);
+      } catch (const RunStop& ended) {
+        // The debugger ended the run before the instruction at CS:IP.
+        stop_ = Fault(ended.reason(), {machine_.Get(Reg::CS), machine_.Get(Reg::IP)}, ended.what());
+        break;
+      }
       pastStub = false;
       Address where{stop.cs, stop.ip};
       if (stop.kind == EngineStop::Kind::Budget && executed < limit_) {
@@ -78,6 +86,7 @@ class Session : private cpu::StepObserver {
       if (stop_->reason == StopReason::Exited) stop_ = Fault(stop.reason(), {}, stop.what());
     }
     stop_->instructions = executed;
+    if (debugger_) debugger_->Ended(machine_, *stop_);
     return *stop_;
   }
 
@@ -86,7 +95,10 @@ class Session : private cpu::StepObserver {
     return RunResult{reason, 0, where, std::move(what)};
   }
 
-  void BeforeStep(uint32_t linear) override { tracer_->Trace(machine_, linear); }
+  void BeforeStep(uint32_t linear) override {
+    if (debugger_ && !debugger_->BeforeInstruction(machine_)) debugger_ = nullptr;
+    if (tracer_) tracer_->Trace(machine_, linear);
+  }
 
   void ServeInterrupt(uint8_t vector) {
     InterruptFrame frame(machine_);
@@ -124,6 +136,7 @@ class Session : private cpu::StepObserver {
   std::unique_ptr<Tracer> tracer_;
   std::unique_ptr<Engine> engine_;
   uint64_t limit_;
+  Debugger* debugger_;  // none once the client let go
   std::optional<RunResult> stop_;
 };
 

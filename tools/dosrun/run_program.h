@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dosrun/console.h"
+#include "dosrun/debugger.h"
 #include "dosrun/engine.h"
 #include "dosrun/run_result.h"
 #include "dosrun/symbol_map.h"
@@ -33,6 +34,7 @@ struct RunOptions {
   std::ostream* trace = nullptr;        // where each executed instruction is written
   const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
   EngineKind engine = EngineKind::Own;
+  Debugger* debugger = nullptr;         // watches every instruction (the own engine only)
 };
 
 // Runs one .COM program to its end in a fresh machine. Throws LoadError

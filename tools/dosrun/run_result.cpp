@@ -16,7 +16,8 @@ int ExitStatusFor(StopReason reason) {
     case StopReason::TimeLimit: return 247;
     case StopReason::OutputLimit: return 248;
     case StopReason::FileLimit: return 249;
-    case StopReason::HostFailure: return kStatusRunnerError;
+    case StopReason::HostFailure:
+    case StopReason::Killed: return kStatusRunnerError;
   }
   return kStatusRunnerError;
 }

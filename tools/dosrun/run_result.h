@@ -20,6 +20,7 @@ enum class StopReason {
   OutputLimit,       // bytes written to standard output and standard error
   FileLimit,         // bytes written to files in the drive folder
   HostFailure,       // the host refused a write to standard output or standard error
+  Killed,            // the debugger ended the run, or hung up
 };
 
 // Exit statuses of the runner itself; a program's own return code is 0-255.
