@@ -104,6 +104,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
   app.add_option("--status-file", line.statusFile,
                  "At the end write \"exit N\" (the program's own return code) or \"stop N\" "
                  "(a stop of the runner's own, N the exit status) to this file");
+  app.add_option("--debug-file", line.debugFile,
+                 "Name the source line, subroutine and callers of a stop, and the line of each "
+                 "trace line, from this ELF file of q7c -g (default: NAME.elf beside the "
+                 "program, when it describes the program)");
   app.add_option("--gdb", line.gdb,
                  "Serve the run to gdb over its remote protocol, stopped before the first "
                  "instruction: on stdin and stdout with - (target remote | dosrun --gdb - "

@@ -17,6 +17,7 @@
 #include "dosrun/memory_layout.h"
 #include "dosrun/program_file.h"
 #include "dosrun/run_program.h"
+#include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
 #include "platform/files.h"
 
@@ -41,6 +42,21 @@ int WriteStatusFile(const std::string& file, bool exited, int status) {
     return dosrun::kStatusRunnerError;
   }
   return status;
+}
+
+// NAME.elf beside the program, found as DOS finds names; one that is not
+// of this program (an older build) or not readable is passed over.
+std::optional<dosrun::SourcePlaces> DebugFileBeside(const fs::path& program, const std::vector<uint8_t>& image) {
+  fs::path beside = program;
+  beside.replace_extension(".elf");
+  std::optional<std::string> found = q7::platform::ResolveDosPath(beside.string());
+  if (!found) return std::nullopt;
+  try {
+    dosrun::SourcePlaces places = dosrun::SourcePlaces::Load(*found);
+    if (places.Describes(image)) return places;
+  } catch (const dosrun::DebugFileError&) {
+  }
+  return std::nullopt;
 }
 
 int RunnerStop(const dosrun::CommandLine& line, const std::string& message,
@@ -84,6 +100,19 @@ int Run(const dosrun::CommandLine& line) {
     }
     options.symbols = &*symbols;
   }
+  std::optional<dosrun::SourcePlaces> places;
+  if (!line.debugFile.empty()) {
+    try {
+      places = dosrun::SourcePlaces::Load(q7::platform::ResolveDosPath(line.debugFile).value_or(line.debugFile));
+    } catch (const dosrun::DebugFileError& error) {
+      return RunnerStop(line, error.what());
+    }
+    if (!places->Describes(options.image))
+      return RunnerStop(line, "the debug file " + line.debugFile + " is not of " + line.program);
+  } else {
+    places = DebugFileBeside(programPath, options.image);
+  }
+  if (places) options.places = &*places;
   std::ofstream traceFile;
   if (!line.traceFile.empty()) {
     traceFile.open(line.traceFile, std::ios::binary | std::ios::trunc);

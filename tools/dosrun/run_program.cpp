@@ -36,9 +36,10 @@ class Session : private cpu::StepObserver {
         files_(folder_, console_, options.fileLimit),
         services_(machine_, console_, files_, clock_),
         limit_(options.instructionLimit),
+        places_(options.places),
         debugger_(options.debugger) {
     if (options.trace != nullptr) {
-      tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols);
+      tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols, options.places);
     }
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
@@ -86,6 +87,7 @@ class Session : private cpu::StepObserver {
       if (stop_->reason == StopReason::Exited) stop_ = Fault(stop.reason(), {}, stop.what());
     }
     stop_->instructions = executed;
+    if (places_ != nullptr && stop_->reason != StopReason::Exited) stop_->source = SourceOf(stop_->where);
     if (debugger_) debugger_->Ended(machine_, *stop_);
     return *stop_;
   }
@@ -93,6 +95,18 @@ class Session : private cpu::StepObserver {
  private:
   static RunResult Fault(StopReason reason, Address where, std::string what = {}) {
     return RunResult{reason, 0, where, std::move(what)};
+  }
+
+  // The line, subroutine and callers of a fault in the program's segment.
+  std::string SourceOf(Address where) const {
+    if (where.segment != kProgramSegment) return {};
+    FrameRegisters at{where.offset, machine_.Get(Reg::SP), machine_.Get(Reg::BP)};
+    // Inside a stub the interrupt's return frame still lies on the stack.
+    if (machine_.Get(Reg::CS) == kStubSegment) at.sp = static_cast<uint16_t>(at.sp + 6);
+    const Machine& m = machine_;
+    return places_->Describe(at, [&m](uint32_t offset) {
+      return m.ReadWord(Linear(kProgramSegment, static_cast<uint16_t>(offset)));
+    }).value_or("");
   }
 
   void BeforeStep(uint32_t linear) override {
@@ -136,6 +150,7 @@ class Session : private cpu::StepObserver {
   std::unique_ptr<Tracer> tracer_;
   std::unique_ptr<Engine> engine_;
   uint64_t limit_;
+  const SourcePlaces* places_;
   Debugger* debugger_;  // none once the client let go
   std::optional<RunResult> stop_;
 };

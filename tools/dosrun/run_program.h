@@ -9,6 +9,7 @@
 #include "dosrun/debugger.h"
 #include "dosrun/engine.h"
 #include "dosrun/run_result.h"
+#include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
 
 namespace dosrun {
@@ -34,6 +35,7 @@ struct RunOptions {
   std::ostream* trace = nullptr;        // where each executed instruction is written
   const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
   EngineKind engine = EngineKind::Own;
+  const SourcePlaces* places = nullptr;  // names the lines of faults and of the trace
   Debugger* debugger = nullptr;         // watches every instruction (the own engine only)
 };
 

@@ -36,7 +36,8 @@ std::string RunResult::FaultMessage() const {
   }
   char place[16];
   std::snprintf(place, sizeof place, "%04X:%04X", where.segment, where.offset);
-  return "dosrun: " + event + " at " + place;
+  std::string text = "dosrun: " + event + " at " + place;
+  return source.empty() ? text : text + " (" + source + ")";
 }
 
 }  // namespace dosrun

@@ -32,6 +32,7 @@ struct RunResult {
   uint8_t exitCode = 0;  // the program's return code, for Exited
   Address where;         // CS:IP of the fault
   std::string what;      // the service that is not provided, or what was reached or failed
+  std::string source{};  // with debug information: the fault's line and its callers
   uint64_t instructions = 0;  // executed, for the benchmarks
 
   int ExitStatus() const { return reason == StopReason::Exited ? exitCode : ExitStatusFor(reason); }
