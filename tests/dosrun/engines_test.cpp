@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Engines,
                                          "exit_return", "halt", "halt_with_prefix",
                                          "invalid_opcode", "later_opcodes", "line_editing",
                                          "streams", "system_call", "unsupported_function",
-                                         "vectors"));
+                                         "vectors"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace dosrun::test

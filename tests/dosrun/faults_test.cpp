@@ -21,7 +21,9 @@ class Faults : public testing::TestWithParam<FaultCase> {};
 // Each fault program writes "x" first, then faults.
 TEST_P(Faults, StopTheRunWithTheirOwnStatusAndPlace) {
   const FaultCase& c = GetParam();
-  Outcome run = RunFixture(c.fixture);
+  RunOptions options = FixtureOptions(c.fixture);
+  options.instructionLimit = 1'000'000;
+  Outcome run = Execute(options);
   EXPECT_EQ(run.result.reason, c.reason);
   EXPECT_EQ(run.result.ExitStatus(), c.status);
   EXPECT_EQ(run.result.FaultMessage(), c.message);
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"HaltWithRepPrefix", "halt_with_prefix", StopReason::Halted, 244,
                   "dosrun: hlt executed at 0800:0106"},
         FaultCase{"EndlessLoop", "endless_loop", StopReason::InstructionLimit, 245,
-                  "dosrun: instruction limit of 100000000 reached at 0800:0106"},
+                  "dosrun: instruction limit of 1000000 reached at 0800:0106"},
         // After a far jump or return the place is in the new code segment.
         FaultCase{"HaltAfterFarJump", "far_halt", StopReason::Halted, 244,
                   "dosrun: hlt executed at 0900:0000"},
