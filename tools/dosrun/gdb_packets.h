@@ -23,6 +23,8 @@ class PacketChannel {
   // Sends one packet; a client that hung up is noticed at the next Receive.
   void Send(std::string_view payload);
   void StopAcknowledging() { acknowledge_ = false; }
+  // True once the client closed its end (seen by Receive or Interrupted).
+  bool HungUp() const { return ended_ && next_ == pending_.size(); }
 
  private:
   // The next byte, waiting for it; nothing at the end.

@@ -113,20 +113,25 @@ bool Stub::BeforeInstruction(Machine& machine) {
   const uint32_t here = Linear(machine.Get(Reg::CS), machine.Get(Reg::IP));
   const bool skipBreak = skipBreakAt_;
   skipBreakAt_ = false;
-  if (written_) {
-    const Watch hit = *written_;
-    written_.reset();
-    Serve(machine, WatchStop(hit.type == '4' ? "awatch" : "watch", hit));
+  // A watchpoint stops after the instruction that touched the memory, as
+  // the processor's own debug registers do.
+  const std::optional<Watch> written = written_, read = readBefore_;
+  written_.reset();
+  readBefore_.reset();
+  if (written) {
+    Serve(machine, WatchStop(written->type == '4' ? "awatch" : "watch", *written));
+  } else if (read) {
+    Serve(machine, WatchStop(read->type == '3' ? "rwatch" : "awatch", *read));
   } else if (resume_ == Resume::Step) {
     Serve(machine, "S" + Signal(kSigTrap));
   } else if (!skipBreak && breakpoints_.count(here) != 0) {
     Serve(machine, "T" + Signal(kSigTrap) + "swbreak:;");
-  } else if (std::optional<Watch> read = ReadWatchHit(machine)) {
-    Serve(machine, WatchStop(read->type == '3' ? "rwatch" : "awatch", *read));
   } else if (++sinceLook_ >= kInstructionsBetweenLooks) {
     sinceLook_ = 0;
     if (channel_.Interrupted()) Serve(machine, "S" + Signal(kSigInt));
+    else if (channel_.HungUp()) throw RunStop(StopReason::Killed, "the debugger hung up");
   }
+  readBefore_ = ReadWatchHit(machine);
   if (resume_ == Resume::Detach) {
     Release();
     return false;

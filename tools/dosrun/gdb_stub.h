@@ -63,7 +63,8 @@ class Stub final : public Debugger, private cpu::CodeWatcher {
   uint64_t sinceLook_ = 0;
   std::set<uint32_t> breakpoints_;  // linear addresses
   std::vector<Watch> watches_;
-  std::optional<Watch> written_;  // the write watchpoint a store hit
+  std::optional<Watch> written_;     // the write watchpoint a store hit
+  std::optional<Watch> readBefore_;  // the one the instruction about to run reads
   std::string lastStop_ = "S05";
 };
 

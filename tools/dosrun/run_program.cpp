@@ -110,7 +110,11 @@ class Session : private cpu::StepObserver {
   }
 
   void BeforeStep(uint32_t linear) override {
-    if (debugger_ && !debugger_->BeforeInstruction(machine_)) debugger_ = nullptr;
+    if (debugger_) {
+      // What the program wrote shows before the debugger tells of the next stop.
+      console_.Flush();
+      if (!debugger_->BeforeInstruction(machine_)) debugger_ = nullptr;
+    }
     if (tracer_) tracer_->Trace(machine_, linear);
   }
 
