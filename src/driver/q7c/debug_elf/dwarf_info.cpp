@@ -11,15 +11,14 @@
 namespace q7c::debug {
 namespace {
 
-// Q7's operators are written as Pascal's are (":=", "<>"), so gdb reads
-// expressions typed at it the same way.
-constexpr uint16_t kLanguagePascal83 = 0x09;
+// gdb reads expressions as C's and shows byte arrays as numbers, indexed from 0.
+constexpr uint16_t kLanguageC89 = 0x01;
 
 constexpr uint8_t kTagArray = 0x01, kTagFormalParameter = 0x05, kTagCompileUnit = 0x11,
                   kTagSubrange = 0x21, kTagBaseType = 0x24, kTagSubprogram = 0x2e, kTagVariable = 0x34;
 constexpr uint8_t kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0b, kAtStmtList = 0x10,
                   kAtLowPc = 0x11, kAtHighPc = 0x12, kAtLanguage = 0x13, kAtCompDir = 0x1b,
-                  kAtProducer = 0x25, kAtUpperBound = 0x2f, kAtDeclFile = 0x3a, kAtDeclLine = 0x3b,
+                  kAtProducer = 0x25, kAtUpperBound = 0x2f, kAtLowerBound = 0x22, kAtDeclFile = 0x3a, kAtDeclLine = 0x3b,
                   kAtEncoding = 0x3e, kAtExternal = 0x3f, kAtFrameBase = 0x40, kAtType = 0x49,
                   kAtRanges = 0x55;
 constexpr uint8_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, kFormString = 0x08,
@@ -41,7 +40,7 @@ void WriteAbbrevs(ByteOutput& a) {
          {kAtLowPc, kFormAddr}, {kAtRanges, kFormSecOffset}, {kAtStmtList, kFormSecOffset}});
   entry(kBase, kTagBaseType, false, {{kAtName, kFormString}, {kAtEncoding, kFormData1}, {kAtByteSize, kFormData1}});
   entry(kArray, kTagArray, true, {{kAtType, kFormRef4}});
-  entry(kSubrange, kTagSubrange, false, {{kAtUpperBound, kFormData4}});
+  entry(kSubrange, kTagSubrange, false, {{kAtLowerBound, kFormData1}, {kAtUpperBound, kFormData4}});
   const std::initializer_list<std::pair<uint8_t, uint8_t>> variable = {
       {kAtName, kFormString}, {kAtDeclFile, kFormData1}, {kAtDeclLine, kFormData4}, {kAtType, kFormRef4},
       {kAtLocation, kFormExprloc}};
@@ -69,7 +68,7 @@ class UnitWriter {
     const uint32_t element = TypeOf(1);
     const uint32_t at = Here();
     out_.Uleb(kArray), out_.U32(element);
-    out_.Uleb(kSubrange), out_.U32(size - 1);
+    out_.Uleb(kSubrange), out_.U8(0), out_.U32(size - 1);
     out_.U8(0);
     return arrays_[size] = at;
   }
@@ -116,7 +115,7 @@ void WriteUnit(ByteOutput& out, ByteOutput& ranges, const DebugProgram& program,
   out.U8(4);   // address size
   out.Uleb(kUnit);
   out.String(program.producer);
-  out.U16(kLanguagePascal83);
+  out.U16(kLanguageC89);
   out.String(program.files[file]);
   out.String(program.folder);
   out.U32(0);  // the base of the ranges: they are addresses
