@@ -70,7 +70,10 @@ class StubRun {
     serverFd_ = fds[0];
     options_ = test::FixtureOptions(fixture);
     options_.debugger = &*stub_;
-    thread_ = std::thread([this] { result_ = RunProgram(options_, console_); });
+    thread_ = std::thread([this] {
+      result_ = RunProgram(options_, console_);
+      stub_->Finish(result_);
+    });
   }
   ~StubRun() {
     client_->HangUp();

@@ -13,7 +13,7 @@ class Debugger {
   // run while the client looks. Throws RunStop to end the run; false when
   // the client let go and the run goes on by itself.
   virtual bool BeforeInstruction(Machine& machine) = 0;
-  // The run ended: the client learns how and may look at a fault's place.
+  // The run ended: at a fault the client may look at its place first.
   virtual void Ended(Machine& machine, const RunResult& result) = 0;
 };
 

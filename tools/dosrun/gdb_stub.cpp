@@ -5,7 +5,6 @@
 
 #include "dosrun/cpu/decoder.h"
 #include "dosrun/cpu/opcode_table.h"
-#include "dosrun/interrupt_frame.h"
 #include "dosrun/memory_layout.h"
 #include "dosrun/run_stop.h"
 
@@ -146,22 +145,20 @@ void Stub::Ended(Machine& machine, const RunResult& result) {
     Serve(machine, "S05");
   }
   Release();
-  if (result.reason == StopReason::Exited) {
-    channel_.Send("W" + HexWordLE(result.exitCode, 1));
-    return;
-  }
-  if (result.reason == StopReason::Killed) return;
+  if (result.reason == StopReason::Exited || result.reason == StopReason::Killed) return;
   // The fault's place, not the runner's stub that took the interrupt.
   if (machine.Get(Reg::CS) == kStubSegment) {
-    InterruptFrame frame(machine);
-    Address back = result.where;
     machine.Set(Reg::SP, static_cast<uint16_t>(machine.Get(Reg::SP) + 6));
-    machine.Set(Reg::CS, back.segment);
-    machine.Set(Reg::IP, back.offset);
+    machine.Set(Reg::CS, result.where.segment);
+    machine.Set(Reg::IP, result.where.offset);
   }
-  const int signal = SignalOf(result.reason);
-  Serve(machine, "S" + Signal(signal));
-  if (resume_ != Resume::Detach) channel_.Send("X" + Signal(signal));
+  Serve(machine, "S" + Signal(SignalOf(result.reason)));
+}
+
+void Stub::Finish(const RunResult& result) {
+  if (resume_ == Resume::Detach || result.reason == StopReason::Killed) return;
+  if (result.reason == StopReason::Exited) channel_.Send("W" + HexWordLE(result.exitCode, 1));
+  else channel_.Send("X" + Signal(SignalOf(result.reason)));
 }
 
 void Stub::Release() {
@@ -186,6 +183,8 @@ void Stub::Serve(Machine& machine, const std::string& stopReply) {
       continue;
     }
     std::string reply = Answer(machine, *packet);
+    // vKill is answered, k is not.
+    if (StartsWith(*packet, "vKill")) channel_.Send("OK");
     if (*packet == "k" || StartsWith(*packet, "vKill")) throw RunStop(StopReason::Killed, "killed by the debugger");
     // A resumed program answers with its next stop.
     if (resume_ == Resume::None || resume_ == Resume::Detach) channel_.Send(reply);
@@ -364,7 +363,7 @@ std::optional<Stub::Watch> Stub::ReadWatchHit(const Machine& machine) const {
   const uint32_t width = (op & 1) != 0 ? 2 : 1;
   if (op >= 0xA0 && op <= 0xA3) {
     // The moves of AL or AX to and from a fixed address carry no ModRM.
-    operands.push_back({Linear(segment(insn.segment), insn.disp), width, op <= 0xA1});
+    operands.push_back({Linear(segment(insn.segment), insn.imm), width, op <= 0xA1});
   } else if (op >= 0xA4 && op <= 0xAF && op != 0xAA && op != 0xAB) {
     // String instructions read DS:SI (LODS, MOVS, CMPS) or ES:DI (SCAS, CMPS).
     if (op <= 0xA7 || op >= 0xAC) operands.push_back({Linear(segment(insn.segment), machine.Get(Reg::SI)), width, true});

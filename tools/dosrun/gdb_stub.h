@@ -23,6 +23,9 @@ class Stub final : public Debugger, private cpu::CodeWatcher {
 
   bool BeforeInstruction(Machine& machine) override;
   void Ended(Machine& machine, const RunResult& result) override;
+  // Tells the client how the run ended (exit code or signal), once the
+  // runner has reported it: the last packet.
+  void Finish(const RunResult& result);
 
  private:
   enum class Resume { None, Continue, Step, Detach };

@@ -146,6 +146,10 @@ int Run(const dosrun::CommandLine& line) {
       message += '\n';
       console.Write(dosrun::Stream::Err, std::vector<uint8_t>(message.begin(), message.end()));
     }
+    if (stub) {
+      console.Flush();
+      stub->Finish(result);
+    }
     // A trace asked for and lost (a full device, say) is no success.
     if (options.trace != nullptr && !options.trace->flush()) {
       return RunnerStop(line, line.traceFile.empty()

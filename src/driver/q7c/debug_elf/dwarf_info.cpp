@@ -1,7 +1,9 @@
-// .debug_info, .debug_abbrev and .debug_ranges: a compile unit per source
-// file with its subroutines (their parameters found from BP, the frame
-// base), its global variables at their addresses, and the types they need:
-// a 16-bit word, a byte, and arrays of bytes.
+// .debug_info, .debug_abbrev, .debug_ranges and .debug_loc: a compile unit
+// per source file with its subroutines, its global variables at their
+// addresses, and the types they need: a 16-bit word, a byte, and arrays of
+// bytes. A subroutine's frame base is the caller's BP (the CFA of the
+// frames), so a parameter's place is known at every byte; its value is
+// there once the entry code has stored it, and only then shown.
 #include <map>
 
 #include "driver/q7c/debug_elf/byte_output.h"
@@ -25,9 +27,9 @@ constexpr uint8_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, kFormS
                   kFormData1 = 0x0b, kFormRef4 = 0x13, kFormSecOffset = 0x17, kFormExprloc = 0x18,
                   kFormFlagPresent = 0x19;
 constexpr uint8_t kAteSigned = 0x05, kAteUnsigned = 0x08;
-constexpr uint8_t kOpAddr = 0x03, kOpFbreg = 0x91, kOpBregEbp = 0x70 + kRegEbp;
+constexpr uint8_t kOpAddr = 0x03, kOpFbreg = 0x91, kOpCallFrameCfa = 0x9c;
 
-enum Abbrev : uint8_t { kUnit = 1, kBase, kArray, kSubrange, kGlobal, kSub, kArgument, kLocal };
+enum Abbrev : uint8_t { kUnit = 1, kBase, kArray, kSubrange, kGlobal, kSub, kArgument, kLocal, kArgumentListed, kLocalListed };
 
 void WriteAbbrevs(ByteOutput& a) {
   auto entry = [&](Abbrev code, uint8_t tag, bool children, std::initializer_list<std::pair<uint8_t, uint8_t>> attrs) {
@@ -52,6 +54,11 @@ void WriteAbbrevs(ByteOutput& a) {
          {kAtHighPc, kFormData4}, {kAtFrameBase, kFormExprloc}, {kAtExternal, kFormFlagPresent}});
   entry(kArgument, kTagFormalParameter, false, variable);
   entry(kLocal, kTagVariable, false, variable);
+  const std::initializer_list<std::pair<uint8_t, uint8_t>> listed = {
+      {kAtName, kFormString}, {kAtDeclFile, kFormData1}, {kAtDeclLine, kFormData4}, {kAtType, kFormRef4},
+      {kAtLocation, kFormSecOffset}};
+  entry(kArgumentListed, kTagFormalParameter, false, listed);
+  entry(kLocalListed, kTagVariable, false, listed);
   a.U8(0);
 }
 
@@ -101,13 +108,25 @@ void WriteVariable(ByteOutput& out, UnitWriter& unit, Abbrev abbrev, const Varia
   out.Uleb(static_cast<uint32_t>(location.size())), out.Bytes(location);
 }
 
+// A variable whose location holds from `from` to `to` only: an entry of .debug_loc.
+void WriteListedVariable(ByteOutput& out, ByteOutput& locations, UnitWriter& unit, Abbrev abbrev, const Variable& v,
+                         uint16_t from, uint16_t to, const std::vector<uint8_t>& location) {
+  const uint32_t type = unit.TypeOf(v.size);
+  out.Uleb(abbrev), out.String(v.name), out.U8(1), out.U32(v.at.line), out.U32(type);
+  out.U32(static_cast<uint32_t>(locations.Size()));
+  locations.U32(from), locations.U32(to);
+  locations.U16(static_cast<uint32_t>(location.size())), locations.Bytes(location);
+  locations.U32(0), locations.U32(0);
+}
+
 std::vector<uint8_t> AtAddress(uint16_t address) {
   ByteOutput a;
   a.U32(address);
   return Expression({kOpAddr}, a);
 }
 
-void WriteUnit(ByteOutput& out, ByteOutput& ranges, const DebugProgram& program, uint16_t file, uint32_t lineOffset) {
+void WriteUnit(ByteOutput& out, ByteOutput& ranges, ByteOutput& locations, const DebugProgram& program, uint16_t file,
+               uint32_t lineOffset) {
   const size_t start = out.Size();
   out.U32(0);  // unit length, patched
   out.U16(4);  // version
@@ -130,17 +149,23 @@ void WriteUnit(ByteOutput& out, ByteOutput& ranges, const DebugProgram& program,
   }
   for (const Subroutine& sub : program.subroutines) {
     if (sub.at.file != file) continue;
-    const bool isStatic = ShapeOf(program, sub.low, sub.high).kind == FrameShape::Kind::Static;
+    const FrameShape shape = ShapeOf(program, sub.low, sub.high);
     for (const Parameter& p : sub.parameters) unit.TypeOf(p.size);
     out.Uleb(kSub), out.String(sub.name), out.U8(1), out.U32(sub.at.line);
     out.U32(sub.low), out.U32(static_cast<uint32_t>(sub.high - sub.low));
-    const std::vector<uint8_t> frameBase = {kOpBregEbp, 0};
+    const std::vector<uint8_t> frameBase = {kOpCallFrameCfa};
     out.Uleb(static_cast<uint32_t>(frameBase.size())), out.Bytes(frameBase);
     for (const Parameter& p : sub.parameters) {
-      ByteOutput displacement;
-      displacement.Sleb(static_cast<int16_t>(p.address));
-      WriteVariable(out, unit, p.argument ? kArgument : kLocal, p,
-                    isStatic ? AtAddress(p.address) : Expression({kOpFbreg}, displacement));
+      if (shape.kind == FrameShape::Kind::Dynamic) {
+        // BP lies the frame's size below the caller's.
+        ByteOutput displacement;
+        displacement.Sleb(static_cast<int16_t>(p.address) - static_cast<int32_t>(shape.frameSize));
+        WriteListedVariable(out, locations, unit, p.argument ? kArgumentListed : kLocalListed, p, shape.bodyAt,
+                            sub.high, Expression({kOpFbreg}, displacement));
+      } else {
+        // A static frame's parameters have addresses of their own.
+        WriteVariable(out, unit, p.argument ? kArgument : kLocal, p, AtAddress(p.address));
+      }
     }
     out.U8(0);
   }
@@ -151,10 +176,11 @@ void WriteUnit(ByteOutput& out, ByteOutput& ranges, const DebugProgram& program,
 }  // namespace
 
 InfoSections WriteInfo(const DebugProgram& program, const std::vector<uint32_t>& lineOffsets) {
-  ByteOutput info, abbrev, ranges;
+  ByteOutput info, abbrev, ranges, locations;
   WriteAbbrevs(abbrev);
-  for (uint16_t file = 0; file < program.files.size(); ++file) WriteUnit(info, ranges, program, file, lineOffsets[file]);
-  return {info.Data(), abbrev.Data(), ranges.Data()};
+  for (uint16_t file = 0; file < program.files.size(); ++file)
+    WriteUnit(info, ranges, locations, program, file, lineOffsets[file]);
+  return {info.Data(), abbrev.Data(), ranges.Data(), locations.Data()};
 }
 
 }  // namespace q7c::debug

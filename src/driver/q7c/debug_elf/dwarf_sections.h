@@ -23,7 +23,7 @@ struct LineSection {
 LineSection WriteLines(const DebugProgram& program);
 
 struct InfoSections {
-  std::vector<uint8_t> info, abbrev, ranges;
+  std::vector<uint8_t> info, abbrev, ranges, locations;
 };
 InfoSections WriteInfo(const DebugProgram& program, const std::vector<uint32_t>& lineOffsets);
 

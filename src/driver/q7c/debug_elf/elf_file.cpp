@@ -80,6 +80,7 @@ std::vector<uint8_t> WriteElf(const DebugProgram& program) {
   sections.push_back({".debug_info", kSectionProgBits, 0, 0, info.info});
   sections.push_back({".debug_line", kSectionProgBits, 0, 0, lines.bytes});
   sections.push_back({".debug_ranges", kSectionProgBits, 0, 0, info.ranges});
+  sections.push_back({".debug_loc", kSectionProgBits, 0, 0, info.locations});
   sections.push_back({".debug_frame", kSectionProgBits, 0, 0, WriteFrames(program)});
   sections.push_back({".debug_gdb_scripts", kSectionProgBits, 0, 0, script.Data()});
   const uint32_t symtabIndex = static_cast<uint32_t>(sections.size());
