@@ -28,7 +28,7 @@ session() {
     { echo "FAIL $where: $program.q7 does not compile:" >&2; cat "$scratch/compile.txt" >&2; failed=1; return; }
   sed 's/\\/\\\\/g; s/.*/echo (gdb) &\\n\n&/' "$commands" > "$scratch/session.gdb"
   (cd "$scratch" && PATH="$bin:$PATH" setsid -w gdb -batch -nx -iex "add-auto-load-safe-path $scratch" \
-    -x session.gdb "$program.elf" < /dev/null > "$scratch/printed.txt" 2>&1)
+    -x session.gdb "$program.elf" < /dev/null 2>&1 | tr -d '\r' > "$scratch/printed.txt")
   diff -u "$expected" "$scratch/printed.txt" > "$scratch/diff.txt" ||
     { echo "FAIL $where: the session differs (- expected, + printed):" >&2; cat "$scratch/diff.txt" >&2; failed=1; }
 }
