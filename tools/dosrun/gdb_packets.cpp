@@ -146,7 +146,8 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
 
 std::string HexWordLE(uint32_t value, int bytes) {
   std::vector<uint8_t> little;
-  for (int i = 0; i < bytes; ++i) little.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  // Registers wider than 32 bits (x87, SSE) are zero above the value.
+  for (int i = 0; i < bytes; ++i) little.push_back(i < 4 ? static_cast<uint8_t>(value >> (8 * i)) : 0);
   return HexBytes(little);
 }
 
