@@ -12,7 +12,7 @@ namespace dosrun::gdb {
 namespace {
 
 // gdb's own numbers for the signals a stop reports.
-constexpr int kSigInt = 2, kSigIll = 4, kSigTrap = 5, kSigAbrt = 6, kSigFpe = 8, kSigSys = 12,
+constexpr int kSigInt = 2, kSigIll = 4, kSigTrap = 5, kSigAbrt = 6, kSigFpe = 8, kSigSegv = 11, kSigSys = 12,
               kSigXcpu = 24;
 // The client's input is looked at this often while the program runs, for 03h.
 constexpr uint64_t kInstructionsBetweenLooks = 4096;
@@ -48,6 +48,7 @@ int SignalOf(StopReason reason) {
   switch (reason) {
     case StopReason::DivideError: return kSigFpe;
     case StopReason::InvalidOpcode: return kSigIll;
+    case StopReason::StackOverflow: return kSigSegv;
     case StopReason::NotProvided: return kSigSys;
     case StopReason::InstructionLimit:
     case StopReason::TimeLimit:

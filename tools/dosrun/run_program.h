@@ -35,6 +35,9 @@ struct RunOptions {
   std::ostream* trace = nullptr;        // where each executed instruction is written
   const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
   EngineKind engine = EngineKind::Own;
+  // Stops a push, call or BP-based store that reaches the program's image
+  // (the own core); off only to measure what the check costs.
+  bool stackGuard = true;
   const SourcePlaces* places = nullptr;  // names the lines of faults and of the trace
   Debugger* debugger = nullptr;         // watches every instruction (the own engine only)
 };

@@ -34,8 +34,7 @@ struct Subroutine {
   bool outermost = false;  // main: its caller is the start-up code
 };
 
-// A library routine placed once and called, or a routine of the program's
-// own image that has no source (the start-up code).
+// A library routine placed once and called: a symbol and a frame, no lines.
 struct Routine {
   std::string name;
   uint16_t low = 0;

@@ -3,8 +3,10 @@
 // its 16-bit return address, and the return stack of frames (BP). The
 // canonical frame address is the caller's BP, which stays the same from a
 // subroutine's first byte to its last: the frame at a level is known by it.
-#include "driver/q7c/debug_elf/dwarf_sections.h"
+#include <algorithm>
+
 #include "driver/q7c/debug_elf/byte_output.h"
+#include "driver/q7c/debug_elf/dwarf_sections.h"
 #include "driver/q7c/debug_elf/frame_shape.h"
 
 namespace q7c::debug {

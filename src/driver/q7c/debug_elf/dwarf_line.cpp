@@ -75,9 +75,6 @@ void WriteProgram(ByteOutput& out, const DebugProgram& program, uint16_t file) {
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    if (inSequence && row.address != address) {
-      endSequence(rows[i - 1].end);
-    }
     if (!inSequence) {
       out.U8(0), out.Uleb(5), out.U8(kSetAddress), out.U32(row.address);
       address = row.address;
