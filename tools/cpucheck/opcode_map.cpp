@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dosrun/cpu/opcode_table.h"
+#include "skipped_families.h"
 
 namespace cpucheck {
 namespace {
@@ -20,6 +21,13 @@ using dosrun::cpu::OpcodeEntry;
 // The mnemonic the suite's cases of that file name (the first word of the
 // first case's name); "-" for an opcode the 8086 suite does not cover.
 std::string SuiteMnemonic(const std::filesystem::path& suite, const std::string& stem) {
+  // Where the core differs from an 8086 by design (80186 instructions in
+  // place of aliases), the suite's name is not this core's instruction.
+  SuiteFile family;
+  family.stem = stem;
+  SuiteCase any;
+  any.initial.regs["cx"] = 0;
+  if (SkippedFamilyOf(family, any)) return "-";
   gzFile file = gzopen((suite / (stem + ".json.gz")).c_str(), "rb");
   if (!file) return "-";
   char head[4096];
@@ -73,7 +81,8 @@ std::string OpcodeMap(const std::filesystem::path& suite) {
       "\n"
       "Every opcode the decoder's table knows, with the handler that runs it and the\n"
       "file of that handler's family (`tools/dosrun/cpu/`). The mnemonic is the one\n"
-      "the 8086 single-step suite gives its cases (`-`: the suite has no file of it).\n"
+      "the 8086 single-step suite gives its cases (`-`: the suite has no file of it,\n"
+      "or its 8086 instruction is not this core's).\n"
       "Prefixes (26h, 2Eh, 36h, 3Eh, F0h-F3h) and the 0Fh escape are read by\n"
       "`decoder.cpp` itself. Made from the table by\n"
       "`cpucheck --opcode-map tests/cpu/8086`; the test `cpu.opcode_map` holds this\n"
