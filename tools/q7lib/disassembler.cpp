@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "x86_text/instruction_text.h"
+
 namespace q7lib {
 
 Disassembler::Disassembler() {
@@ -29,9 +31,8 @@ std::vector<InstructionLine> Disassembler::Decode(std::span<const uint8_t> bytes
     line.address = static_cast<uint16_t>(at);
     const uint8_t* start = code;
     if (cs_disasm_iter(handle_, &code, &left, &at, insn)) {
-      line.text = insn->mnemonic;
-      if (insn->op_str[0] != '\0') line.text += std::string(" ") + insn->op_str;
       line.bytes.assign(start, code);
+      line.text = x86_text::InstructionText(insn->mnemonic, insn->op_str, line.bytes);
     } else {
       char text[16];
       std::snprintf(text, sizeof text, "db 0x%02x", *code);
