@@ -15,6 +15,7 @@
 #include "dosrun/program_file.h"
 #include "dosrun/run_program.h"
 #include "dosrun/symbol_map.h"
+#include "dosrun/unix_line_ends.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,9 @@ int Run(const dosrun::CommandLine& line) {
     options.trace = &std::cerr;
   }
 
-  dosrun::HostConsole console;
+  dosrun::HostConsole host;
+  dosrun::UnixLineEnds unixLineEnds(host);
+  dosrun::Console& console = line.unixLineEnds ? static_cast<dosrun::Console&>(unixLineEnds) : host;
   try {
     dosrun::RunResult result = dosrun::RunProgram(options, console);
     std::string message = result.FaultMessage();
