@@ -11,7 +11,7 @@ namespace {
 struct LineEndCase {
   const char* name;
   std::vector<std::string> writes;  // to standard output, one Write each
-  const char* out;                  // what the host gets, after a Flush
+  std::string out;                  // what the host gets, after a Flush
   friend void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineEndCase{"LoneLfStays", {"a\n\n"}, "a\n\n"},
                     LineEndCase{"CrAtTheEnd", {"a\r"}, "a\r"},
                     LineEndCase{"OtherBytesUnchanged", {std::string("\0\x1A\xFF\n\r", 5)},
-                                std::string("\0\x1A\xFF\n\r", 5).c_str()}),
+                                std::string("\0\x1A\xFF\n\r", 5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A CR held on one stream is not taken for the LF of the other, and a read
