@@ -87,11 +87,7 @@ class Run {
       result_.Diagnostics.push_back(
           ErrorOf(DiagnosticOrigin::Configuration, std::string(e.what()) + " \"" + e.Key() + "\""));
     } catch (const CompileError& e) {
-      q7::Diagnostic error;
-      error.message = e.Message();
-      error.position = e.Where();
-      error.mark = e.Mark();
-      result_.Diagnostics.push_back(Resolved(ctx_.Report, error));
+      result_.Diagnostics.push_back(Resolved(ctx_.Report, e.AsDiagnostic()));
     } catch (const std::exception& e) {
       result_.Diagnostics.push_back(ErrorOf(DiagnosticOrigin::System, std::string("(system error) ") + e.what()));
     }
@@ -119,6 +115,8 @@ class Run {
   void Finish() {
     result_.HeapFreeAtEnd = ctx_.Heap.Free();
     result_.SourcesRead = SourcesRead(ctx_, request_.Source);
+    for (const auto& library : ctx_.Libraries.Loaded) result_.LibrariesRead.push_back(library->Path);
+    result_.ConfigRead = ctx_.ConfigRead;
     if (!ctx_.Code) return;
     result_.LoadAddress = ctx_.Code->Base();
     if (request_.Want.Symbols || request_.LibraryCheck) result_.Placements = PlacementsOf(ctx_);

@@ -20,6 +20,7 @@ class SymbolTable;
 // One loaded .LIB file: its bytes from file offset 5 on.
 struct LibraryImage {
   std::string Ident;
+  std::string Path;  // the file it was read from
   std::vector<uint8_t> Data;
   std::unique_ptr<HeldBytes> held;
 };

@@ -78,9 +78,8 @@ void RefuseSharedOutputs(const q7c::Request& request, const std::string& target)
 }
 
 // Writes a report file that was asked for; a failure is an error of the run.
-void WriteReport(const std::string& file, const std::string& text, const std::string& source) {
-  if (q7::platform::IsSameExistingFile(file, source))
-    throw q7::CompileError("cannot overwrite source " + file, std::nullopt);
+void WriteReport(const std::string& file, const std::string& text, const std::vector<q7::InputFile>& inputs) {
+  q7::RefuseOverwritingInputs(file, inputs);
   if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())))
     throw q7::CompileError("cannot write " + file, std::nullopt);
 }
@@ -90,6 +89,7 @@ int Compile(const q7c::Request& request) {
   compile.Diagnostics.ShowSource = !request.ClassicDiagnostics;
   compile.Diagnostics.Program = "q7c";
   compile.Diagnostics.Enabled = request.Warnings;
+  compile.Diagnostics.RefuseTraps = true;
   compile.Search.ModuleDirs = request.ModuleDirs;
   compile.Search.LibraryDirs = request.LibraryDirs;
   compile.Search.ConfigFile = request.ConfigFile.value_or(kDefaultConfig);
@@ -105,15 +105,25 @@ int Compile(const q7c::Request& request) {
   const q7::FileNames names = NamesFor(request);
   compile.Source = names.Source;
   const q7::compiler::Result result = q7::compiler::Compile(compile);
-  for (const auto& diagnostic : result.Diagnostics) std::cerr << q7::compiler::ReportText(diagnostic, compile.Diagnostics);
+  bool warned = false;
+  for (const auto& diagnostic : result.Diagnostics) {
+    std::cerr << q7::compiler::ReportText(diagnostic, compile.Diagnostics);
+    warned = warned || diagnostic.Severity == q7::Severity::Warning;
+  }
   if (!result.Ok) return 1;
+  // Under -Werror a warning fails the run before any file is written.
+  if (request.WarningsAreErrors && warned) {
+    PrintError(compile.Diagnostics, q7::CompileError("warnings treated as errors (-Werror)", std::nullopt));
+    return 1;
+  }
   try {
     RefuseSharedOutputs(request, names.Target(result.Kind));
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
-    if (request.ListingFile) WriteReport(*request.ListingFile, q7c::Listing(result, files), names.Source);
-    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(result.Placements), names.Source);
-    q7::WriteTarget(result.Image, names.Target(result.Kind), result.SourcesRead, &files.Listings());
+    const std::vector<q7::InputFile> inputs = q7::InputsOf(result);
+    if (request.ListingFile) WriteReport(*request.ListingFile, q7c::Listing(result, files), inputs);
+    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(result.Placements), inputs);
+    q7::WriteTarget(result.Image, names.Target(result.Kind), inputs, &files.Listings());
   } catch (const q7::CompileError& e) {
     PrintError(compile.Diagnostics, e);
     return 1;
