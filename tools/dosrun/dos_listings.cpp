@@ -18,6 +18,10 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// Some file systems keep times to a second or two: a listing is trusted
+// only when it began this long after the directory's last change.
+constexpr time_t kTimeGrainSeconds = 2;
+
 bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 timespec LastChange(const struct stat& info) {
@@ -54,7 +58,7 @@ std::optional<std::string> FolderListings::MatchIgnoringCase(int dirFd, const st
   auto found = listings_.find(key);
   bool fresh = found != listings_.end() && found->second.device == info.st_dev &&
                found->second.inode == info.st_ino && Same(found->second.changed, changed) &&
-               Before(changed, found->second.listedAt);
+               Before(timespec{changed.tv_sec + kTimeGrainSeconds, changed.tv_nsec}, found->second.listedAt);
   if (!fresh) {
     Listing listing{info.st_dev, info.st_ino, changed, {}, {}};
     // File times come from the coarse clock: taken first, a change made

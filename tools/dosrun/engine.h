@@ -17,6 +17,7 @@ struct EngineStop {
     Halted,
     InvalidOpcode,
     Budget,         // the instruction budget is used up
+    StackOverflow,  // a write through the stack or frame reached the program's image
     Failed,         // the engine itself failed: `error` says how
   };
   Kind kind = Kind::Failed;
@@ -28,7 +29,16 @@ struct EngineStop {
 // Runs a machine's CPU state on its memory until a stop. Instructions that
 // raise interrupts enter them through the vector table; arriving at a
 // linear address in the watched range stops the run before that
-// instruction, so that the runner can serve the interrupt.
+// instruction, so that the runner can serve the interrupt, however it is
+// reached (a jump, or code running on into it).
+//
+// What every engine keeps, so that the runner's limits hold: each pass of
+// a repeated string instruction counts as one instruction of the budget,
+// and a budget that ends between passes leaves the instruction to run on
+// at the next run (CX counting the passes left); a run returns at its
+// budget even inside a long REP, and within some milliseconds of wall-clock
+// time whatever the code costs to run (the runner reads its clock at each
+// return and after every service).
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -47,6 +57,10 @@ struct EngineSetup {
   cpu::Memory* memory;
   uint32_t watchFrom;
   uint32_t watchSize;
+  // The program's image, which a write through the stack or the frame must
+  // not reach (the own core stops there; none when the size is 0).
+  uint32_t guardFrom = 0;
+  uint32_t guardSize = 0;
 };
 
 // Throws std::runtime_error when the engine cannot be started.
