@@ -7,9 +7,11 @@
 
 namespace dosrun {
 
-// Which CPU runs the program: the runner's own interpreter, or Unicorn as a
-// reference to compare it with.
-enum class EngineKind { Own, Unicorn };
+// Which CPU runs the program: the runner's own core on its cached blocks,
+// the same core one freshly decoded instruction at a time (the plain
+// interpreter that the block path is checked against), or Unicorn as a
+// reference to compare both with.
+enum class EngineKind { Own, Unicorn, Interp };
 
 struct EngineStop {
   enum class Kind {
