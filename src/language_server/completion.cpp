@@ -43,8 +43,7 @@ Json Completion(Workspace& workspace, const Json& params) {
   std::string_view typed;
   if (text) {
     const std::string_view line = text->Lines.Line(text->Text, place.Line - 1);
-    size_t start = 0;
-    typed = WordAround(line.substr(0, std::min<size_t>(place.Column - 1, line.size())), place.Column - 1, &start);
+    typed = WordAround(line.substr(0, std::min<size_t>(place.Column - 1, line.size())), place.Column - 1);
   }
   const bool operatorTyped = !typed.empty() && ClassOf(typed[0]) == ccSymbol;
   const auto around = analysis.SubroutineAround(place.Path, place.Line);

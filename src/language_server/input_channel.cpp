@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace q7::language_server {
@@ -10,8 +11,9 @@ namespace q7::language_server {
 ReadOutcome DescriptorInput::Read(std::span<char> into, std::optional<std::chrono::milliseconds> wait) {
   for (;;) {
     pollfd ready{fd_, POLLIN, 0};
-    const int timeout = wait ? static_cast<int>(wait->count()) : -1;
-    const int polled = poll(&ready, 1, timeout < 0 && wait ? 0 : timeout);
+    // No wait given: as long as it takes.
+    const int timeout = wait ? static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait->count())) : -1;
+    const int polled = poll(&ready, 1, timeout);
     if (polled < 0) {
       if (errno == EINTR) continue;
       return {ReadOutcome::Closed};

@@ -174,6 +174,19 @@ class ProtocolTest(unittest.TestCase):
         session.notify("exit", {})
         self.assertEqual(session.end(), 0)
 
+    def test_command_line(self):
+        cases = [
+            (["--version"], 0, "q7ls ", ""),
+            (["--help"], 0, "usage: q7ls [--stdio]", ""),
+            (["--port", "1"], 2, "", "q7ls: error: unknown option --port (usage: q7ls [--stdio])\n"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                run = subprocess.run([SERVER] + args, capture_output=True, text=True, timeout=PATIENCE)
+                self.assertEqual(run.returncode, status)
+                self.assertTrue(run.stdout.startswith(out), run.stdout)
+                self.assertEqual(run.stderr, err)
+
     def test_exit_without_shutdown_ends_with_status_1(self):
         self.session.initialize()
         self.session.notify("exit", {})
