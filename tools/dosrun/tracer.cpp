@@ -64,8 +64,8 @@ struct Tracer::Disassembler {
   }
 };
 
-Tracer::Tracer(std::ostream& out, const SymbolMap* symbols)
-    : out_(out), symbols_(symbols), disassembler_(std::make_unique<Disassembler>()) {}
+Tracer::Tracer(std::ostream& out, const SymbolMap* symbols, const SourcePlaces* places)
+    : out_(out), symbols_(symbols), places_(places), disassembler_(std::make_unique<Disassembler>()) {}
 
 Tracer::~Tracer() = default;
 
@@ -95,6 +95,9 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   out_ << line << Registers(machine);
   if (symbols_ != nullptr && cs == kProgramSegment) {
     if (std::optional<std::string> routine = symbols_->Describe(ip)) out_ << "  <" << *routine << '>';
+  }
+  if (places_ != nullptr && cs == kProgramSegment) {
+    if (std::optional<std::string> line = places_->Line(ip)) out_ << "  " << *line;
   }
   out_ << '\n';
 }

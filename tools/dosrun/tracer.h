@@ -4,16 +4,18 @@
 #include <ostream>
 
 #include "dosrun/machine.h"
+#include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
 
 namespace dosrun {
 
 // Writes one line per executed instruction, before it runs: CS:IP, its
 // bytes, its disassembly and the registers, then, with a map, the routine
-// of the program that holds it ("<putn+1A>").
+// of the program that holds it ("<putn+1A>"), and with debug information
+// its source line ("dz.q7:5").
 class Tracer {
  public:
-  explicit Tracer(std::ostream& out, const SymbolMap* symbols = nullptr);
+  explicit Tracer(std::ostream& out, const SymbolMap* symbols = nullptr, const SourcePlaces* places = nullptr);
   ~Tracer();
   Tracer(const Tracer&) = delete;
   Tracer& operator=(const Tracer&) = delete;
@@ -23,6 +25,7 @@ class Tracer {
  private:
   std::ostream& out_;
   const SymbolMap* symbols_;
+  const SourcePlaces* places_;
   struct Disassembler;
   std::unique_ptr<Disassembler> disassembler_;
 };
