@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dosrun/memory_layout.h"
-#include "x86_text/instruction_text.h"
+#include "libraries/inspection/instruction_text.h"
 
 namespace dosrun {
 namespace {
@@ -80,7 +80,7 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   size_t length = count == 1 ? insn->size : 1;
   std::string text = "(bad)";
   if (count == 1) {
-    text = x86_text::InstructionText(insn->mnemonic, insn->op_str, std::span(bytes.data(), length));
+    text = q7::inspection::InstructionText(insn->mnemonic, insn->op_str, std::span(bytes.data(), length));
   }
   if (count > 0) disassembler_->free(insn, count);
 

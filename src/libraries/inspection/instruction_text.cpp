@@ -1,8 +1,8 @@
-#include "x86_text/instruction_text.h"
+#include "libraries/inspection/instruction_text.h"
 
 #include <array>
 
-namespace x86_text {
+namespace q7::inspection {
 namespace {
 
 constexpr uint8_t kOperandSize = 0x66;
@@ -61,4 +61,4 @@ std::string InstructionText(std::string_view mnemonic, std::string_view operands
   return text.empty() ? name : name + " " + text;
 }
 
-}  // namespace x86_text
+}  // namespace q7::inspection

@@ -1,4 +1,4 @@
-#include "q7lib/disassembler.h"
+#include "libraries/inspection/disassembler.h"
 
 #include <capstone/capstone.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "x86_text/instruction_text.h"
+#include "libraries/inspection/instruction_text.h"
 
 namespace q7lib {
 
@@ -35,7 +35,7 @@ InstructionLine NextLine(std::size_t handle, cs_insn* insn, const uint8_t*& code
   const uint8_t* start = code;
   if (cs_disasm_iter(handle, &code, &left, &at, insn)) {
     line.bytes.assign(start, code);
-    line.text = x86_text::InstructionText(insn->mnemonic, insn->op_str, line.bytes);
+    line.text = q7::inspection::InstructionText(insn->mnemonic, insn->op_str, line.bytes);
   } else {
     char text[16];
     std::snprintf(text, sizeof text, "db 0x%02x", *code);

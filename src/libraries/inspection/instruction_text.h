@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace x86_text {
+namespace q7::inspection {
 
 // The text of one instruction that Capstone decoded in 16-bit mode, from
 // its mnemonic, its operands and its bytes. Capstone 4 gives some
@@ -15,4 +15,4 @@ namespace x86_text {
 std::string InstructionText(std::string_view mnemonic, std::string_view operands,
                             std::span<const uint8_t> bytes);
 
-}  // namespace x86_text
+}  // namespace q7::inspection
