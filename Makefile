@@ -2,7 +2,8 @@
 # sanitizer build, `make demo` compiles and runs the example programs (with
 # only the compiler, the runner and the libraries built), `make install
 # PREFIX=...` installs the tools, `make fuzz` builds the fuzz targets, `make
-# fuzz-campaign` runs them, `make bench` measures speed.
+# fuzz-campaign` runs them, `make fuzz-speed` times them, `make bench`
+# measures speed.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -21,7 +22,7 @@ BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capst
 TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim /usr/bin/nvim /usr/bin/gdb
 INSTALL_DEPS := /usr/bin/pandoc
 
-.PHONY: all deps deps-build deps-install build asan test demo install bench fuzz fuzz-campaign clean
+.PHONY: all deps deps-build deps-install build asan test demo install bench fuzz fuzz-campaign fuzz-speed clean
 
 all: build
 
@@ -78,6 +79,11 @@ MINUTES ?= 10
 WORKERS ?= $(shell nproc)
 fuzz-campaign: fuzz
 	fuzz/campaign $(MINUTES) $(WORKERS)
+
+# Each compiler fuzz target's executions per second: one worker, one minute
+# each, on the committed corpus.
+fuzz-speed: fuzz
+	fuzz/speed
 
 # One table of every benchmark's ROW lines, and a plot of compile time
 # against source size (gnuplot, which only this target needs).

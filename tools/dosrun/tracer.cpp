@@ -4,10 +4,12 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 #include <string>
 
 #include "dosrun/memory_layout.h"
+#include "libraries/inspection/instruction_text.h"
 
 namespace dosrun {
 namespace {
@@ -78,8 +80,7 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   size_t length = count == 1 ? insn->size : 1;
   std::string text = "(bad)";
   if (count == 1) {
-    text = insn->mnemonic;
-    if (insn->op_str[0] != '\0') text += std::string(" ") + insn->op_str;
+    text = q7::inspection::InstructionText(insn->mnemonic, insn->op_str, std::span(bytes.data(), length));
   }
   if (count > 0) disassembler_->free(insn, count);
 
