@@ -12,7 +12,7 @@ CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& 
   if (limit < base) throw std::invalid_argument("code buffer limit below its base");
   // Left uncleared, so a small compile never pays for clearing the whole
   // segment: only bytes below Here are ever read, and each was stored first.
-  bytes_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(limit - base));
+  bytes_.reset(new uint8_t[static_cast<std::size_t>(limit - base)]);
 }
 
 std::unique_ptr<CodeBuffer> CodeBuffer::InlineScratch() const {

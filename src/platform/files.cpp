@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/creation_mask.h"
 #include "platform/file_reader.h"
 #include "platform/temporary_file.h"
 
@@ -87,11 +88,7 @@ std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::str
 }
 
 // The permissions a newly created file gets: rw for all, less the umask.
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+mode_t NewFileMode() { return 0666 & ~FileCreationMask(); }
 
 // Writes into an existing file that is no regular one (a device, a pipe).
 bool WriteInto(const std::string& target, std::span<const uint8_t> bytes) {

@@ -29,9 +29,9 @@ uint8_t HashName(std::string_view name);
 struct WholeNameHash {
   std::size_t operator()(std::string_view name) const {
     if (name.size() > 16) return std::hash<std::string_view>{}(name);
-    std::size_t h = 14695981039346656037ull;
+    uint64_t h = 14695981039346656037ull;
     for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h;
+    return static_cast<std::size_t>(h);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "dosrun/machine.h"
 #include "dosrun/symbol_map.h"
+#include "dosrun/trace_disassembler.h"
 
 namespace dosrun {
 
@@ -23,8 +24,7 @@ class Tracer {
  private:
   std::ostream& out_;
   const SymbolMap* symbols_;
-  struct Disassembler;
-  std::unique_ptr<Disassembler> disassembler_;
+  std::unique_ptr<TraceDisassembler> disassembler_;
 };
 
 }  // namespace dosrun
