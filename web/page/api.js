@@ -100,6 +100,8 @@ export function createQ7({ getSource, setSource }) {
       });
     },
     stop,
+    // Milliseconds from the page's opening to ready and to its first compile.
+    timing: {},
     get running() {
       return current !== null;
     },

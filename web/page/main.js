@@ -96,6 +96,8 @@ function showImage(result) {
 
 function compileNow() {
   const result = q7.compile(getSource(), sourceName);
+  // Milliseconds since the page was opened, for make web-bench.
+  q7.timing.firstCompile ??= performance.now();
   showDiagnostics(result);
   showImage(result);
   $("run").disabled = !result.ok;
@@ -106,7 +108,9 @@ let pending = null;
 function sourceChanged() {
   writeAddress(sourceName, getSource());
   clearTimeout(pending);
-  pending = setTimeout(() => q7.ready.then(compileNow), 150);
+  // While typing, a compile waits for a pause; the first one does not wait.
+  const pause = q7.timing.firstCompile === undefined ? 0 : 150;
+  pending = setTimeout(() => q7.ready.then(compileNow), pause);
 }
 
 async function runNow() {
@@ -161,5 +165,6 @@ if (fromAddress) {
   setSource(first.source, first.name);
 }
 q7.ready.then(() => {
+  q7.timing.ready = performance.now();
   $("status").textContent = "ready";
 });
