@@ -19,10 +19,12 @@ class SymbolTable;
 
 // One loaded .LIB file: its bytes from file offset 5 on.
 struct LibraryImage {
+  static constexpr std::size_t kMeteredSize = 64;
   std::string Ident;
   std::vector<uint8_t> Data;
   std::unique_ptr<HeldBytes> held;
 };
+static_assert(MeteredSizeHolds<LibraryImage>(), "LibraryImage::kMeteredSize is its size on a 64-bit host");
 
 // The libraries a compile has loaded; their bytes stay while the routines
 // they define may still be copied.

@@ -104,7 +104,7 @@ void OpenSource(Scanner& scan, const std::string& name) {
   file->rest = std::move(*reader);
   const bool any = file->ReadOn();
   if (file->readFailed) Fatal(scan.Report, "can'nt open text");
-  file->held = std::make_unique<HeldBytes>(scan.Heap, sizeof(SourceFile) + name.size() + 1);
+  file->held = std::make_unique<HeldBytes>(scan.Heap, SourceFile::kMeteredSize + name.size() + 1);
   file->Line = 1;
   file->Column = 0;
   file->UngetPending = false;

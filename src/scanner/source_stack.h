@@ -20,6 +20,7 @@ inline constexpr char EndOfInput = static_cast<char>(platform::kEndOfText);
 
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {
+  static constexpr std::size_t kMeteredSize = 160;
   std::string Name;  // as passed to OpenSource
   char LookAhead = EndOfInput;
   uint16_t Line = 1;
@@ -64,6 +65,7 @@ struct SourceFile {
   // The file offset of the look-ahead (of the last character at the end).
   std::size_t LookAheadOffset() const { return readPos + pieceStart == 0 ? 0 : pieceStart + readPos - 1; }
 };
+static_assert(MeteredSizeHolds<SourceFile>(), "SourceFile::kMeteredSize is its size on a 64-bit host");
 
 // The open source files, the newest on top; the position of every report.
 class SourceStack final : public PositionProvider {

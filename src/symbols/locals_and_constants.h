@@ -54,9 +54,10 @@ class LocalList {
 };
 
 struct NamedConstant {
+  static constexpr std::size_t kMeteredSize = 128;
   NamedConstant(HeapMeter& meter, std::string name, const Token& value)
       : Ident(meter, std::move(name)), Text(meter, value.Text.str()), Class(value.Class),
-        KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, sizeof(NamedConstant)) {}
+        KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, kMeteredSize) {}
   // The older constants go one at a time: however many, no recursion.
   ~NamedConstant() {
     while (Chain) Chain = std::move(Chain->Chain);
@@ -71,6 +72,7 @@ struct NamedConstant {
   std::unique_ptr<NamedConstant> Chain;  // the next older constant
   HeldBytes held;
 };
+static_assert(MeteredSizeHolds<NamedConstant>(), "NamedConstant::kMeteredSize is its size on a 64-bit host");
 
 // The named constants, newest first.
 class ConstantList {

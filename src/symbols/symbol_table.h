@@ -50,9 +50,11 @@ struct AddressRef {
 // A word of a stored code body that must hold the address of a subroutine
 // that was not yet defined when the body was stored.
 struct BodyAddressRef {
+  static constexpr std::size_t kMeteredSize = 16;
   uint16_t Offset;  // of the word within the body
   Symbol* Target;
 };
+static_assert(MeteredSizeHolds<BodyAddressRef>(), "BodyAddressRef::kMeteredSize is its size on a 64-bit host");
 
 // Who sees a name: kHidden nobody (a library's private name once the
 // library ends), kPrivate the source that defines it, kPublic everyone.
@@ -71,7 +73,8 @@ enum class SymbolKind : uint8_t {
 };
 
 struct Symbol {
-  Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, sizeof(Symbol)) {}
+  static constexpr std::size_t kMeteredSize = 200;
+  Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, kMeteredSize) {}
 
   HeapString Ident;
   SymbolKind Kind = SymbolKind::Parameter;
@@ -101,6 +104,7 @@ struct Symbol {
   // Counts nothing while it is kept for Renew.
   void Park();
 };
+static_assert(MeteredSizeHolds<Symbol>(), "Symbol::kMeteredSize is its size on a 64-bit host");
 
 // The hashed table of global names, also used for compiled file names.
 class SymbolTable {

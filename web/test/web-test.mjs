@@ -3,7 +3,7 @@
 // through window.q7 and the page's controls, and holds the results against
 // the native q7c and dosrun of NATIVE_BUILD_DIR. Prints "N passed, N failed".
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -40,6 +40,21 @@ function dosrun(image, input, args = []) {
   return { stdout: done.stdout.toString("latin1"), stderr: done.stderr.toString("latin1"), status: done.status };
 }
 
+// The classic driver as each build has it: run beside q7x86.cfg in a
+// folder of its own, natively and as the web build's node tool.
+function classicRun(command, folder, source) {
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, "q7x86.cfg"), `library\n${join(nativeDir, "lib")}\n`);
+  writeFileSync(join(folder, "prog.q7"), source, "latin1");
+  const done = spawnSync(command[0], [...command.slice(1), "prog"], { cwd: folder });
+  const target = join(folder, "prog.COM");
+  let mode = null;
+  try {
+    mode = (statSync(target).mode & 0o777).toString(8);
+  } catch {}
+  return { stdout: String(done.stdout), status: done.status, mode };
+}
+
 const results = [];
 async function check(name, body) {
   try {
@@ -60,6 +75,16 @@ function expectEqual(actual, expected, what) {
 const examples = readdirSync(examplesDir).filter((f) => f.endsWith(".q7")).sort();
 const readExample = (name) => readFileSync(join(examplesDir, name), "latin1");
 const ENDLESS = "MODULE endless\nUSE std;\nVAR n;\nSUB main\n  DO @n := n + 1; LOOP\nRET\nEND\n";
+
+await check("the web build's compiler prints run's memory report and writes run's file modes", async () => {
+  const webRun = ["node", join(siteDir, "..", "bin", "run.js")];
+  const cases = [readExample("hello.q7"), readExample("sieve.q7"), "MODULE broken\nSUB main\n  nothing;\nRET\nEND\n"];
+  for (const [i, source] of cases.entries()) {
+    const native = classicRun([join(nativeDir, "bin", "run")], join(scratch, `native${i}`), source);
+    const web = classicRun(webRun, join(scratch, `web${i}`), source);
+    expectEqual(web, native, "run's output, status and target mode");
+  }
+});
 
 const server = await serve(siteDir);
 const browser = await puppeteer.launch({

@@ -17,7 +17,8 @@ struct ExitLink {
 
 // One open control structure.
 struct BlockFrame {
-  BlockFrame(HeapMeter& meter, Keyword kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
+  static constexpr std::size_t kMeteredSize = 88;
+  BlockFrame(HeapMeter& meter, Keyword kind) : Kind(kind), held(meter, kMeteredSize) {}
   // The outer frames go one at a time: however deep the nest, no recursion.
   ~BlockFrame() {
     while (Outer) Outer = std::move(Outer->Outer);
@@ -38,6 +39,7 @@ struct BlockFrame {
   // A frame as if newly made for the kind; its lists keep their room.
   void Reopen(Keyword kind);
 };
+static_assert(MeteredSizeHolds<BlockFrame>(), "BlockFrame::kMeteredSize is its size on a 64-bit host");
 
 void PushBlock(Context& ctx, Keyword kind);
 void PopBlock(Context& ctx);
