@@ -10,7 +10,8 @@ foreach(command q7c run dosrun q7lib)
           RENAME ${command})
 endforeach()
 
-# Only installing needs pandoc, so the pages are made here and not by the build.
+# Only installing needs pandoc, so the pages are made here and not by the build; their
+# option and status lists come from the tables of docs/tools.md (docs/man/tools-tables.lua).
 file(GLOB Q7_MAN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.1.md)
 install(CODE "
   find_program(Q7_PANDOC pandoc)
@@ -22,7 +23,8 @@ install(CODE "
   foreach(source ${Q7_MAN_SOURCES})
     get_filename_component(page \"\${source}\" NAME_WLE)
     message(STATUS \"Installing: \${man_dir}/\${page}\")
-    execute_process(COMMAND \"\${Q7_PANDOC}\" -s -t man \"\${source}\" -o \"\${man_dir}/\${page}\"
+    execute_process(COMMAND \"\${Q7_PANDOC}\" -s -t man --lua-filter ${PROJECT_SOURCE_DIR}/docs/man/tools-tables.lua
+                            \"\${source}\" -o \"\${man_dir}/\${page}\"
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR \"pandoc failed on \${source}\")

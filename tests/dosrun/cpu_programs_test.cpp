@@ -6,9 +6,11 @@ namespace dosrun::test {
 namespace {
 
 struct ProgramCase {
+  const char* name;
   const char* fixture;
   int status;
   const char* out;
+  friend void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.fixture; }
 };
 
 class CpuPrograms : public testing::TestWithParam<ProgramCase> {};
@@ -24,10 +26,11 @@ TEST_P(CpuPrograms, RunToTheirEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CpuPrograms,
-                         testing::Values(ProgramCase{"address_wrap", 0, "w"},
-                                         ProgramCase{"ip_wrap", 0, "x"},
-                                         ProgramCase{"self_modify", 0, "y"},
-                                         ProgramCase{"later_opcodes", 0, "Pusha"}));
+                         testing::Values(ProgramCase{"AddressesWrap", "address_wrap", 0, "w"},
+                                         ProgramCase{"IpWraps", "ip_wrap", 0, "x"},
+                                         ProgramCase{"CodeRewritesItself", "self_modify", 0, "y"},
+                                         ProgramCase{"LaterOpcodes", "later_opcodes", 0, "Pusha"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dosrun::test

@@ -21,7 +21,9 @@ class Faults : public testing::TestWithParam<FaultCase> {};
 // Each fault program writes "x" first, then faults.
 TEST_P(Faults, StopTheRunWithTheirOwnStatusAndPlace) {
   const FaultCase& c = GetParam();
-  Outcome run = RunFixture(c.fixture);
+  RunOptions options = FixtureOptions(c.fixture);
+  options.instructionLimit = 1'000'000;
+  Outcome run = Execute(options);
   EXPECT_EQ(run.result.reason, c.reason);
   EXPECT_EQ(run.result.ExitStatus(), c.status);
   EXPECT_EQ(run.result.FaultMessage(), c.message);
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"HaltWithRepPrefix", "halt_with_prefix", StopReason::Halted, 244,
                   "dosrun: hlt executed at 0800:0106"},
         FaultCase{"EndlessLoop", "endless_loop", StopReason::InstructionLimit, 245,
-                  "dosrun: instruction limit of 100000000 reached at 0800:0106"},
+                  "dosrun: instruction limit of 1000000 reached at 0800:0106"},
         // After a far jump or return the place is in the new code segment.
         FaultCase{"HaltAfterFarJump", "far_halt", StopReason::Halted, 244,
                   "dosrun: hlt executed at 0900:0000"},
@@ -77,6 +79,25 @@ TEST(InstructionLimit, CountsExactlyTheInstructionsRun) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 50);
 }
 
+// Each pass of a repeated string instruction counts, traced or not, and
+// the limit can fall between passes: the copy of 65,535 bytes stops at
+// its REP after 1,000 instructions.
+TEST(InstructionLimit, CountsEachPassOfARepeatedInstruction) {
+  for (bool traced : {false, true}) {
+    RunOptions options = FixtureOptions("rep_loop");
+    options.instructionLimit = 1000;
+    std::ostringstream trace;
+    if (traced) options.trace = &trace;
+    Outcome run = Execute(options);
+    EXPECT_EQ(run.result.FaultMessage(), "dosrun: instruction limit of 1000 reached at 0800:010E");
+    EXPECT_EQ(run.result.instructions, 1000u);
+    if (traced) {
+      std::string lines = trace.str();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1000);
+    }
+  }
+}
+
 TEST(InstructionLimit, DefaultLetsALongLoopWithOutputFinish) {
   // 65,536 passes of a few instructions, with a character every 256.
   Outcome run = RunFixture("long_loop");
@@ -89,6 +110,18 @@ TEST(InterruptVectors, ProgramHandlersRunAndCanChainToTheDefaults) {
   Outcome run = RunFixture("vectors");
   EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
   EXPECT_EQ(run.out, "D3");
+}
+
+// NOPs that fall through into the stubs reach them as a jump does, traced
+// or not: the divide-error stub stops the run.
+TEST(InterruptVectors, StubsActTheSameHoweverReached) {
+  for (bool traced : {false, true}) {
+    RunOptions options = FixtureOptions("stub_fall_through");
+    std::ostringstream trace;
+    if (traced) options.trace = &trace;
+    Outcome run = Execute(options);
+    EXPECT_EQ(run.result.reason, StopReason::DivideError) << traced << run.result.FaultMessage();
+  }
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ TEST_P(RefusedPaths, GiveTheirDosErrorAndTouchNothingOutside) {
   fs::create_symlink(scratch_.path() / "made.txt", inside() / "gone.txt");
   fs::create_symlink("../../made.txt", inside() / "Sub" / "up.txt");
   fs::create_symlink("Sub", inside() / "in");
+  fs::create_directory_symlink(scratch_.path() / "none", inside() / "none");
   Outcome run = RunInside("refused", {GetParam().path});
   EXPECT_EQ(run.out, GetParam().results);
   EXPECT_EQ(ReadText(scratch_.path() / "secret.txt"), "keep");
@@ -90,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"OtherDrive", "D:secret.txt", "555"},
                     PathCase{"LinkThatLeadsOut", "out\\secret.txt", "555"},
                     PathCase{"LinkThatLeadsOutToANewFile", "out\\new.txt", "555"},
+                    PathCase{"LinkThatLeadsOutIgnoringCase", "OUT\\SECRET.TXT", "555"},
+                    // Whether a folder exists outside does not show.
+                    PathCase{"LinkThatLeadsOutToNoFolder", "none\\new.txt", "555"},
                     // The link itself is inside and may be deleted.
                     PathCase{"DanglingLinkOut", "gone.txt", "55+"},
                     PathCase{"DanglingRelativeLinkOut", "Sub\\up.txt", "55+"},
@@ -155,6 +159,15 @@ TEST_F(FileServices, BuffersThatCrossTheTopOfMemoryAreRefused) {
   EXPECT_EQ(run.out, "+55=");
 }
 
+// Of names that differ only in case, the exact one, else the smallest.
+TEST_F(FileServices, CaseTwinsAreChosenByOneRule) {
+  for (const char* name : {"gh", "GH", "AB", "ab"}) WriteText(inside() / name, name);
+  for (auto [asked, opened] : {std::pair{"Gh", "GH"}, {"gH", "GH"}, {"gh", "gh"}, {"Ab", "AB"},
+                               {"aB", "AB"}, {"ab", "ab"}}) {
+    EXPECT_EQ(RunInside("show_file", {asked}).out, opened) << asked;
+  }
+}
+
 TEST(DosFolder, ResolvesInsideTheFolder) {
   ScratchFolder scratch;
   fs::create_directory(scratch.path() / "Dir");
@@ -166,6 +179,23 @@ TEST(DosFolder, ResolvesInsideTheFolder) {
   EXPECT_EQ(folder.Resolve("a\\..\\b").value, root / "b");
   EXPECT_EQ(folder.Resolve("").error, DosError::PathNotFound);
   EXPECT_EQ(folder.Resolve("..").error, DosError::AccessDenied);
+}
+
+// A folder's listing is kept, yet a file made since, by the program or
+// from outside, is found at once.
+TEST(DosFolder, SeesFilesMadeAfterItsListing) {
+  ScratchFolder scratch;
+  DosFolder folder(scratch.path());
+  const fs::path root = fs::canonical(scratch.path());
+  EXPECT_EQ(folder.Resolve("a.txt").value, root / "a.txt");
+  WriteText(root / "A.TXT", "");
+  EXPECT_EQ(folder.Resolve("a.txt").value, root / "A.TXT");
+  WriteText(root / "B.TXT", "");
+  folder.Changed(root / "B.TXT");
+  EXPECT_EQ(folder.Resolve("b.txt").value, root / "B.TXT");
+  fs::remove(root / "A.TXT");
+  fs::remove(root / "B.TXT");
+  EXPECT_EQ(folder.Resolve("a.txt").value, root / "a.txt");
 }
 
 }  // namespace

@@ -66,6 +66,65 @@ INSTANTIATE_TEST_SUITE_P(
                   "dosrun: file limit of 1073741824 bytes reached at 0800:011D", 0, "FAR.DAT", 0}),
     CaseName());
 
+// Whatever a program runs or waits for, the time limit stops it, on either
+// engine.
+struct TimeCase {
+  const char* name;
+  const char* fixture;
+  EngineKind engine;
+};
+
+class TimeLimit : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeLimit, StopsEveryKindOfRunaway) {
+  const TimeCase& c = GetParam();
+  RunOptions options = FixtureOptions(c.fixture);
+  options.engine = c.engine;
+  options.instructionLimit = UINT64_MAX;
+  options.timeLimitSeconds = 0.2;
+  Outcome run = Execute(options);
+  EXPECT_EQ(run.result.reason, StopReason::TimeLimit) << run.result.FaultMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, TimeLimit,
+    testing::Values(TimeCase{"RepeatedCopy", "rep_loop", EngineKind::Own},
+                    TimeCase{"RepeatedCopyOnUnicorn", "rep_loop", EngineKind::Unicorn},
+                    TimeCase{"ServiceCalls", "service_loop", EngineKind::Own},
+                    TimeCase{"ServiceCallsOnUnicorn", "service_loop", EngineKind::Unicorn},
+                    TimeCase{"CodeStoringIntoItself", "self_modify_forever", EngineKind::Own},
+                    TimeCase{"CodeStoringIntoItselfOnUnicorn", "self_modify_forever",
+                             EngineKind::Unicorn}),
+    CaseName());
+
+// The passes of the copies count: far more instructions than the first
+// look at the clock, after 65,536 of them, would see if a REP counted once.
+TEST(TimeLimit, CountsThePassesOfRepeatedInstructions) {
+  RunOptions options = FixtureOptions("rep_loop");
+  options.instructionLimit = UINT64_MAX;
+  options.timeLimitSeconds = 0.2;
+  Outcome run = Execute(options);
+  EXPECT_EQ(run.result.reason, StopReason::TimeLimit);
+  EXPECT_GT(run.result.instructions, uint64_t{1} << 20);
+}
+
+// Input that never ends and never waits, as /dev/zero gives.
+class EndlessZeros : public StringConsole {
+ public:
+  EndlessZeros() : StringConsole("") {}
+  std::optional<uint8_t> ReadByte() override { return 0; }
+  std::optional<uint8_t> PeekByte() override { return 0; }
+  bool InputReady() override { return true; }
+};
+
+TEST(TimeLimit, EndsALineThatNeverComes) {
+  RunOptions options = FixtureOptions("line_input");
+  options.timeLimitSeconds = 0.2;
+  EndlessZeros console;
+  RunResult result = RunProgram(options, console);
+  EXPECT_EQ(result.reason, StopReason::TimeLimit) << result.FaultMessage();
+}
+
 TEST(Limits, ZeroMeansNone) {
   ScratchFolder folder;
   RunOptions options = FixtureOptions("far_write");

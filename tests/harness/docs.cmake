@@ -10,6 +10,12 @@ add_test(NAME docs.front_page
   COMMAND sh ${harness}/docs_examples.sh $<TARGET_FILE:run> $<TARGET_FILE:dosrun>
           ${PROJECT_SOURCE_DIR} ${e2e_scratch}/front_page)
 set_tests_properties(docs.examples docs.front_page PROPERTIES LABELS docs ENVIRONMENT "LIBRARY_DIR=${library_dir}")
+# The manual pages take their option and status lists from docs/tools.md's
+# tables; those must list what each tool's --help lists.
+add_test(NAME docs.man_pages
+  COMMAND sh ${harness}/man_pages.sh ${docs_dir} ${e2e_scratch}/man_pages
+          q7c=$<TARGET_FILE:q7c> dosrun=$<TARGET_FILE:dosrun> q7lib=$<TARGET_FILE:q7lib>)
+set_tests_properties(docs.man_pages PROPERTIES LABELS docs)
 add_test(NAME docs.messages
   COMMAND sh ${harness}/docs_messages.sh ${PROJECT_SOURCE_DIR}/src ${docs_dir}/language.md)
 set_tests_properties(docs.messages PROPERTIES LABELS docs)

@@ -1,5 +1,4 @@
 ; 65,536 passes of a short loop; every 256th pass writes "."; then CR LF.
-; It must finish within the runner's default instruction limit.
 org 100h
   xor cx, cx            ; LOOP counts CX down from 0: 65,536 passes
   xor si, si

@@ -81,8 +81,9 @@ void Usage(FILE* out) {
                "usage: cpucheck FILE.json.gz...\n"
                "Runs 8086 single-step suite files on dosrun's core (metadata.json beside\n"
                "them gives the flags masks) and prints one line per file, then a total.\n"
-               "Exit status 1 when a case fails. Families where this core differs from\n"
-               "an 8086 by design are skipped:\n");
+               "Exit status 1 when a case fails, 2 when a file has no metadata.json\n"
+               "beside it. Families where this core differs from an 8086 by design are\n"
+               "skipped:\n");
   size_t count = 0;
   const cpucheck::SkippedFamily* families = cpucheck::SkippedFamilies(count);
   for (size_t i = 0; i < count; ++i) {
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     Usage(stdout);
     return 0;
+  }
+  try {
+    for (int a = 1; a < argc; ++a) cpucheck::RequireMetadata(argv[a]);
+  } catch (const cpucheck::MissingMetadata& error) {
+    std::fprintf(stderr, "cpucheck: %s\n", error.what());
+    return 2;
   }
   Memory memory;
   long passed = 0, failed = 0, skipped = 0;

@@ -35,10 +35,14 @@ CaseState ReadState(const json& state) {
   return result;
 }
 
+std::filesystem::path MetadataBeside(const std::filesystem::path& path) {
+  return path.parent_path() / "metadata.json";
+}
+
 // "F6.7" -> metadata opcodes["F6"].reg["7"]; "00" -> opcodes["00"].
-uint16_t FlagsMask(const std::filesystem::path& folder, const std::string& stem) {
-  std::ifstream in(folder / "metadata.json");
-  if (!in) return 0xFFFF;
+uint16_t FlagsMask(const std::filesystem::path& path, const std::string& stem) {
+  std::ifstream in(MetadataBeside(path));
+  if (!in) throw MissingMetadata("cannot read " + MetadataBeside(path).string());
   json metadata = json::parse(in);
   const json& opcodes = metadata.at("opcodes");
   std::string opcode = stem.substr(0, 2);
@@ -49,6 +53,13 @@ uint16_t FlagsMask(const std::filesystem::path& folder, const std::string& stem)
 }
 
 }  // namespace
+
+void RequireMetadata(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && !std::filesystem::exists(MetadataBeside(path), error)) {
+    throw MissingMetadata("no metadata.json beside " + path.string() + ": flag masks unknown");
+  }
+}
 
 std::optional<uint16_t> SuiteCase::InitialWord(uint32_t linear) const {
   std::optional<uint8_t> low, high;
@@ -79,7 +90,7 @@ SuiteFile ReadSuiteFile(const std::filesystem::path& path) {
       suiteCase.final = ReadState(c.at("final"));
       file.cases.push_back(std::move(suiteCase));
     }
-    file.flagsMask = FlagsMask(path.parent_path(), file.stem);
+    file.flagsMask = FlagsMask(path, file.stem);
   } catch (const json::exception& error) {
     throw std::runtime_error(path.string() + ": " + error.what());
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,16 @@ struct SuiteFile {
   uint16_t flagsMask = 0xFFFF;
   std::vector<SuiteCase> cases;
 };
+
+// Without metadata.json the flags that an opcode leaves undefined would be
+// compared too, and fail by the hundred: such a file is refused.
+class MissingMetadata : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws MissingMetadata when FILE exists and no metadata.json lies beside it.
+void RequireMetadata(const std::filesystem::path& path);
 
 // Reads FILE.json.gz and the flags mask for its opcode from metadata.json
 // beside it. Throws std::runtime_error with the reason on a bad file.

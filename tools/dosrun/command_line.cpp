@@ -41,7 +41,6 @@ const CLI::Validator kCount(
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) {
   CommandLine line;
-  line.instructionLimit = kDefaultInstructionLimit;
   line.timeLimitSeconds = kDefaultTimeLimitSeconds;
   line.outputLimit = kDefaultOutputLimit;
   line.fileLimit = kDefaultFileLimit;
@@ -67,7 +66,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
                  "Folder that the program's file functions see as drive C: (default: .)")
       ->check(CLI::ExistingDirectory);
   app.add_option("-l,--limit", line.instructionLimit,
-                 "Stop the program after this many instructions (0: no limit)")
+                 "Stop the program after this many instructions (0: no limit; the time limit guards)")
       ->capture_default_str()
       ->check(kCount);
   app.add_option("--time-limit", line.timeLimitSeconds,

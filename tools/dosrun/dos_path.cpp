@@ -1,8 +1,11 @@
 #include "dosrun/dos_path.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <system_error>
+#include <cerrno>
 #include <vector>
 
 namespace dosrun {
@@ -12,13 +15,6 @@ namespace {
 constexpr char kCurrentDrive = 'C';
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::toupper(x) == std::toupper(y);
-         });
-}
 
 std::vector<std::string> SplitComponents(const std::string& path) {
   std::vector<std::string> parts;
@@ -35,26 +31,27 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// The directory entry named like `name`: the exact name when it exists,
-// else the first entry that matches without regard to case.
-std::string MatchEntry(const fs::path& directory, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(directory / name, ec))) return name;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, ec)) {
-    std::string candidate = entry.path().filename().string();
-    if (SameIgnoringCase(candidate, name)) return candidate;
-  }
-  return name;
-}
-
-bool IsInside(const fs::path& path, const fs::path& root) {
-  auto [rootEnd, pathIt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  return rootEnd == root.end();
+// A directory of the folder by its path from the top, "." for the top.
+std::string ListingKey(const fs::path& relative) {
+  return relative.empty() || relative == "." ? "." : relative.string();
 }
 
 }  // namespace
 
-DosResult<fs::path> DosFolder::Resolve(const std::string& dosPath) const {
+// The entry of the directory at dirFd named like `name`: the exact name
+// when it exists, else the smallest entry that matches without regard to
+// case, else the name as given.
+std::string DosFolder::MatchEntry(int dirFd, const fs::path& relativeDir, const std::string& name) {
+  struct stat info{};
+  if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  return listings_.MatchIgnoringCase(dirFd, ListingKey(relativeDir), name).value_or(name);
+}
+
+void DosFolder::Changed(const fs::path& host) {
+  listings_.Forget(ListingKey(host.parent_path().lexically_relative(root_)));
+}
+
+DosResult<fs::path> DosFolder::Resolve(const std::string& dosPath) {
   using Result = DosResult<fs::path>;
   std::string rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -78,18 +75,19 @@ DosResult<fs::path> DosFolder::Resolve(const std::string& dosPath) const {
   }
   if (names.empty()) return Result::Fail(DosError::PathNotFound);
 
-  fs::path host = root_;
-  for (size_t i = 0; i < names.size(); ++i) {
-    host /= MatchEntry(host, names[i]);
-    std::error_code ec;
-    if (i + 1 < names.size() && !fs::is_directory(host, ec)) {
-      return Result::Fail(DosError::PathNotFound);
+  fs::path relative;
+  for (const std::string& name : names) {
+    // The directory that holds the name, reached beneath the folder: a link
+    // out of it is refused here, alike whatever lies outside.
+    int dir = OpenBeneath(root_ / relative, O_PATH | O_DIRECTORY);
+    if (dir < 0) {
+      bool missing = errno == ENOENT || errno == ENOTDIR;
+      return Result::Fail(missing ? DosError::PathNotFound : DosError::AccessDenied);
     }
+    relative /= MatchEntry(dir, relative, name);
+    ::close(dir);
   }
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(host, ec);
-  if (ec || !IsInside(real, root_)) return Result::Fail(DosError::AccessDenied);
-  return Result{host, DosError::None};
+  return Result{root_ / relative, DosError::None};
 }
 
 }  // namespace dosrun

@@ -34,7 +34,7 @@ bool IsRegularFile(int fd) {
 
 }  // namespace
 
-FileTable::FileTable(const DosFolder& folder, Console& console, uint64_t fileLimit)
+FileTable::FileTable(DosFolder& folder, Console& console, uint64_t fileLimit)
     : folder_(folder), console_(console), fileLimit_(fileLimit) {
   entries_[0].kind = Kind::ConsoleIn;
   entries_[1].kind = Kind::ConsoleOut;
@@ -71,6 +71,7 @@ DosResult<uint16_t> FileTable::OpenHost(const std::string& dosPath, int flags, A
   }
   int fd = folder_.OpenBeneath(path.value, flags | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return DosResult<uint16_t>::Fail(FromErrno(errno));
+  if ((flags & O_CREAT) != 0) folder_.Changed(path.value);
   if (!IsRegularFile(fd) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return DosResult<uint16_t>::Fail(DosError::AccessDenied);
@@ -170,6 +171,7 @@ DosError FileTable::Delete(const std::string& dosPath) {
   DosResult<std::filesystem::path> path = folder_.Resolve(dosPath);
   if (!path.ok()) return path.error;
   if (folder_.RemoveBeneath(path.value) != 0) return FromErrno(errno);
+  folder_.Changed(path.value);
   return DosError::None;
 }
 

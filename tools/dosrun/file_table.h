@@ -23,7 +23,7 @@ class FileTable {
 
   // Writes to files stop the run at the file limit (0: none); see
   // EnforceFileLimit.
-  FileTable(const DosFolder& folder, Console& console, uint64_t fileLimit = 0);
+  FileTable(DosFolder& folder, Console& console, uint64_t fileLimit = 0);
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -51,7 +51,7 @@ class FileTable {
   DosResult<uint16_t> OpenHost(const std::string& dosPath, int flags, Access access);
   void EnforceFileLimit(int fd, size_t count) const;
 
-  const DosFolder& folder_;
+  DosFolder& folder_;
   Console& console_;
   uint64_t fileLimit_;
   uint64_t filesWritten_ = 0;

@@ -83,4 +83,12 @@ void Machine::Push(uint16_t value) {
   WriteWord(Linear(Get(Reg::SS), sp), value);
 }
 
+std::optional<std::pair<uint32_t, uint32_t>> Machine::TakeWrittenRange() {
+  std::optional<std::pair<uint32_t, uint32_t>> range;
+  if (writtenFrom_ < writtenTo_) range.emplace(writtenFrom_, writtenTo_);
+  writtenFrom_ = cpu::Memory::kSize;
+  writtenTo_ = 0;
+  return range;
+}
+
 }  // namespace dosrun

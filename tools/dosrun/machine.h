@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,7 +40,12 @@ class Machine {
 
   uint8_t ReadByte(uint32_t address) const { return memory_.Read8(address); }
   uint16_t ReadWord(uint32_t address) const;
-  void WriteByte(uint32_t address, uint8_t value) { memory_.Write8(address, value); }
+  void WriteByte(uint32_t address, uint8_t value) {
+    address &= cpu::Memory::kMask;
+    memory_.Write8(address, value);
+    writtenFrom_ = std::min(writtenFrom_, address);
+    writtenTo_ = std::max(writtenTo_, address + 1);
+  }
   void WriteWord(uint32_t address, uint16_t value);
   std::vector<uint8_t> Read(uint32_t address, size_t count) const;
   void Write(uint32_t address, std::span<const uint8_t> bytes);
@@ -46,11 +54,18 @@ class Machine {
 
   void Push(uint16_t value);
 
+  // The range [from, to) that writes through the machine (the loader's and
+  // the services', never the engine's) have touched since the last call;
+  // an engine that keeps translated code is told of it.
+  std::optional<std::pair<uint32_t, uint32_t>> TakeWrittenRange();
+
  private:
   uint16_t& Slot(Reg reg);
 
   cpu::CpuState state_;
   cpu::Memory memory_;
+  uint32_t writtenFrom_ = cpu::Memory::kSize;
+  uint32_t writtenTo_ = 0;
 };
 
 }  // namespace dosrun

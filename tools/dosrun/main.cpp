@@ -64,7 +64,7 @@ int Run(const dosrun::CommandLine& line) {
   options.programName = Upper(programPath.filename().string());
   options.arguments = line.arguments;
   options.folder = line.folder;
-  options.instructionLimit = line.instructionLimit == 0 ? UINT64_MAX : line.instructionLimit;
+  options.instructionLimit = line.instructionLimit == 0 ? dosrun::kNoInstructionLimit : line.instructionLimit;
   options.timeLimitSeconds = line.timeLimitSeconds;
   options.outputLimit = line.outputLimit;
   options.fileLimit = line.fileLimit;

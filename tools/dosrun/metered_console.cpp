@@ -9,8 +9,11 @@ MeteredConsole::MeteredConsole(Console& host, Watchdog& watchdog, uint64_t outpu
   host_.BoundWaits(&watchdog_);
 }
 
+// Input that is always ready, such as /dev/zero, never waits: the limit is
+// asked before every read.
 template <typename Read>
 auto MeteredConsole::Waiting(Read read) {
+  if (watchdog_.Expired()) throw RunStop(StopReason::TimeLimit, watchdog_.Message());
   if (!host_.InputIsTerminal()) return read();
   Watchdog::Clock::time_point start = Watchdog::Clock::now();
   auto result = read();

@@ -20,8 +20,11 @@ namespace {
 
 constexpr uint8_t kDivideErrorVector = 0;
 // The engine runs this many instructions at a time between looks at the
-// clock: a few milliseconds.
-constexpr uint64_t kInstructionsBetweenClockChecks = uint64_t{1} << 20;
+// clock, each pass of a repeated string instruction counted: well under a
+// millisecond, and under a tenth of a second even for code that stores
+// into itself at every instruction. The clock is also read after every
+// service.
+constexpr uint64_t kInstructionsBetweenClockChecks = uint64_t{1} << 16;
 
 // One run of one program: the machine, its engine and its services. The
 // engine runs until CS:IP reaches an interrupt stub, which hands the
@@ -41,6 +44,7 @@ class Session : private cpu::StepObserver {
     }
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
+    machine_.TakeWrittenRange();  // nothing has run from memory yet
     engine_ = MakeEngine(options.engine, EngineSetup{&machine_.State(), &machine_.Memory(),
                                                      kStubBase, kVectorCount});
   }
@@ -103,8 +107,12 @@ class Session : private cpu::StepObserver {
       stop_ = Fault(stop.reason(), frame.Origin(vector), stop.what());
       return;
     }
+    if (auto written = machine_.TakeWrittenRange()) engine_->ForgetCode(written->first, written->second);
     switch (outcome.kind) {
-      case ServiceOutcome::Kind::Resume: return;
+      case ServiceOutcome::Kind::Resume:
+        // A program that does little but call services still meets the time limit.
+        if (watchdog_.Expired()) stop_ = Fault(StopReason::TimeLimit, frame.Origin(vector), watchdog_.Message());
+        return;
       case ServiceOutcome::Kind::Exit:
         stop_ = RunResult{StopReason::Exited, outcome.exitCode, {}, {}};
         return;

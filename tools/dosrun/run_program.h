@@ -12,9 +12,9 @@
 
 namespace dosrun {
 
-// Enough for a loop of 65,536 passes of a few instructions each with its
-// output many times over, and about two seconds of a runaway loop.
-inline constexpr uint64_t kDefaultInstructionLimit = 100'000'000;
+// No instruction limit by default: the time limit stops a runaway, and any
+// count low enough to stop one soon stops real programs too.
+inline constexpr uint64_t kNoInstructionLimit = UINT64_MAX;
 // Bounds on what a runaway or hostile program can take from the host.
 inline constexpr double kDefaultTimeLimitSeconds = 60;
 inline constexpr uint64_t kDefaultOutputLimit = uint64_t{256} << 20;
@@ -25,7 +25,7 @@ struct RunOptions {
   std::string programName = "PROGRAM.COM";
   std::vector<std::string> arguments;   // become the command tail
   std::filesystem::path folder = ".";   // drive C: of the file functions
-  uint64_t instructionLimit = kDefaultInstructionLimit;
+  uint64_t instructionLimit = kNoInstructionLimit;
   double timeLimitSeconds = kDefaultTimeLimitSeconds;  // wall-clock; 0: none
   uint64_t outputLimit = kDefaultOutputLimit;  // bytes to stdout and stderr; 0: none
   uint64_t fileLimit = kDefaultFileLimit;      // bytes written to files, and their size; 0: none

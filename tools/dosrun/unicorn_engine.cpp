@@ -3,10 +3,13 @@
 // into the differential fuzz target. It steps around faults of Unicorn
 // 2.0.1: far calls and jumps with a register operand abort the process, a
 // software INT 6 arrives as an invalid instruction, IP reads back wrong
-// after a stop requested from a hook, and a memory-write hook changes the
-// flags of memory shifts by CL (so none is registered).
+// after a stop requested from a hook, a second divide error arrives as a
+// double fault (the first is never marked as handled), and a memory-write
+// hook changes the flags of memory shifts by CL (so none is registered).
 #include <unicorn/unicorn.h>
 
+#include <bitset>
+#include <chrono>
 #include <optional>
 
 #include "dosrun/cpu/decoder.h"
@@ -21,7 +24,14 @@ using cpu::Memory;
 constexpr uint8_t kHlt = 0xF4;
 constexpr uint8_t kInt = 0xCD;
 constexpr uint8_t kInvalidOpcodeVector = 6;
+constexpr uint8_t kDivideErrorVector = 0;
 constexpr uint64_t kNoEndAddress = 0xFFFFFFFFu;
+// Code that is slow to translate, such as code that stores into itself,
+// can take Unicorn milliseconds an instruction: a run also ends after this
+// long, read every few hundred instructions, so that the time limit holds.
+constexpr auto kLongestRun = std::chrono::milliseconds(20);
+constexpr uint32_t kInstructionsBetweenClockReads = 256;
+constexpr uint32_t kPageBits = 8;
 
 struct RegisterPair {
   int unicorn;
@@ -63,11 +73,25 @@ class UnicornEngine final : public Engine {
     uc_hook_add(uc_, &interrupt, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this, 1, 0);
     uc_hook_add(uc_, &invalid, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&OnInvalid), this, 1,
                 0);
+    // The processor's state before any exception, to start afresh from.
+    if (uc_context_alloc(uc_, &fresh_) == UC_ERR_OK) uc_context_save(uc_, fresh_);
   }
-  ~UnicornEngine() override { uc_close(uc_); }
+  ~UnicornEngine() override {
+    if (fresh_ != nullptr) uc_context_free(fresh_);
+    uc_close(uc_);
+  }
 
-  // Removing a range of the cache crashes Unicorn 2.0.1; flushing it all works.
-  void ForgetCode(uint32_t, uint32_t) override { uc_ctl_flush_tlb(uc_); }
+  // Removing a range of the cache crashes Unicorn 2.0.1; flushing it all
+  // works, and is done only when the range holds code that has run.
+  void ForgetCode(uint32_t from, uint32_t to) override {
+    for (uint32_t page = from >> kPageBits; page <= ((to - 1) >> kPageBits); ++page) {
+      if (ran_.test(page & (ran_.size() - 1))) {
+        uc_ctl_flush_tlb(uc_);
+        ran_.reset();
+        return;
+      }
+    }
+  }
 
   EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
                  cpu::StepObserver* observer) override {
@@ -76,18 +100,28 @@ class UnicornEngine final : public Engine {
     pastWatched_ = pastWatched;
     observer_ = observer;
     stop_.reset();
-    WriteRegisters();
-    lastCs_ = s_.segs[cpu::kCS];
-    lastIp_ = s_.ip;
-    // A store near its own code restarts the instruction unless the run is
-    // told to end right after it: the last instruction of a budget gets
-    // the address of the next one as the end of the run.
-    const bool lastOne = !pastWatched && budget - executed == 1;
-    const uint16_t cs = s_.segs[cpu::kCS];
-    const uint16_t next = static_cast<uint16_t>(s_.ip + cpu::Decode(memory_, cs, s_.ip).length);
-    uc_err error = uc_emu_start(uc_, cpu::LinearAddress(cs, s_.ip),
-                                lastOne ? cpu::LinearAddress(cs, next) : kNoEndAddress, 0, 0);
-    ReadRegisters();
+    runEnds_ = std::chrono::steady_clock::now() + kLongestRun;
+    uc_err error = UC_ERR_OK;
+    bool lastOne = false;
+    uint16_t cs = 0, next = 0;
+    do {
+      if (resume_ && resume_->freshStart && fresh_ != nullptr) uc_context_restore(uc_, fresh_);
+      if (resume_) s_ = resume_->state;
+      resume_.reset();
+      WriteRegisters();
+      lastCs_ = s_.segs[cpu::kCS];
+      lastIp_ = s_.ip;
+      // A store near its own code restarts the instruction unless the run
+      // is told to end right after it: the last instruction of a budget
+      // gets the address of the next one as the end of the run.
+      lastOne = !pastWatched_ && budget - executed == 1;
+      cs = s_.segs[cpu::kCS];
+      next = static_cast<uint16_t>(s_.ip + cpu::Decode(memory_, cs, s_.ip).length);
+      error = uc_emu_start(uc_, cpu::LinearAddress(cs, s_.ip),
+                           lastOne ? cpu::LinearAddress(cs, next) : kNoEndAddress, 0, 0);
+      ReadRegisters();
+      // A hook that entered an interrupt stopped the run to go on from there.
+    } while (resume_ && !stop_ && error == UC_ERR_OK);
     if (!stop_ && error == UC_ERR_OK && lastOne) {
       // EIP reads back as a linear address here.
       s_.segs[cpu::kCS] = cs;
@@ -176,11 +210,12 @@ class UnicornEngine final : public Engine {
 
   static void OnCode(uc_engine*, uint64_t address, uint32_t, void* self) {
     auto& e = *static_cast<UnicornEngine*>(self);
-    if (e.stop_) {
+    if (e.stop_ || e.resume_) {
       uc_emu_stop(e.uc_);
       return;
     }
     const auto linear = static_cast<uint32_t>(address);
+    e.ran_.set((linear >> kPageBits) & (e.ran_.size() - 1));
     e.lastCs_ = e.CurrentCs();
     e.lastIp_ = static_cast<uint16_t>(linear - (uint32_t{e.lastCs_} << 4));
     if (e.pastWatched_) {
@@ -189,6 +224,11 @@ class UnicornEngine final : public Engine {
       return;
     }
     if (*e.executed_ >= e.budget_) return e.Stop(EngineStop::Kind::Budget);
+    // Ending early counts as the end of a slice; the runner reads its clock.
+    if (++e.sinceClockRead_ == kInstructionsBetweenClockReads) {
+      e.sinceClockRead_ = 0;
+      if (std::chrono::steady_clock::now() >= e.runEnds_) return e.Stop(EngineStop::Kind::Budget);
+    }
     ++*e.executed_;
     if (e.observer_ != nullptr) {
       e.ReadRegisters();
@@ -205,35 +245,68 @@ class UnicornEngine final : public Engine {
   // table as the processor does.
   static void OnInterrupt(uc_engine*, uint32_t vector, void* self) {
     auto& e = *static_cast<UnicornEngine*>(self);
-    if (e.stop_) return;
-    if (vector == kInvalidOpcodeVector) {
-      uint32_t at = cpu::LinearAddress(e.lastCs_, e.lastIp_);
-      bool software = e.memory_.Read8(at) == kInt && e.memory_.Read8(at + 1) == vector;
-      if (!software) return e.Stop(EngineStop::Kind::InvalidOpcode);
+    if (e.stop_ || e.resume_) return;
+    const bool software = e.SoftwareInterrupt(vector);
+    if (vector == kInvalidOpcodeVector && !software) return e.Stop(EngineStop::Kind::InvalidOpcode);
+    e.ReadRegisters();
+    // IP here is the return address: after an INT, at a faulting instruction.
+    e.EnterInterrupt(vector);
+    e.WriteRegisters();
+    if (vector == kDivideErrorVector && !software) {
+      // Go on from a fresh processor, which has no exception pending.
+      e.resume_ = Resume{e.s_, true};
+      uc_emu_stop(e.uc_);
+    }
+  }
+
+  // A software INT 6 ends here: the run stops and goes on in its handler.
+  static bool OnInvalid(uc_engine*, void* self) {
+    auto& e = *static_cast<UnicornEngine*>(self);
+    if (e.stop_ || e.resume_) return true;
+    if (!e.SoftwareInterrupt(kInvalidOpcodeVector)) {
+      e.Stop(EngineStop::Kind::InvalidOpcode);
+      return false;
     }
     e.ReadRegisters();
-    cpu::CpuState& s = e.s_;
-    // IP here is the return address: after an INT, at a faulting instruction.
+    e.s_.segs[cpu::kCS] = e.lastCs_;
+    e.s_.ip = static_cast<uint16_t>(e.lastIp_ + (e.PastPrefixes(e.LastLinear()) - e.LastLinear()) + 2);
+    e.EnterInterrupt(kInvalidOpcodeVector);
+    e.resume_ = Resume{e.s_, false};
+    uc_emu_stop(e.uc_);
+    return true;
+  }
+
+  uint32_t LastLinear() const { return cpu::LinearAddress(lastCs_, lastIp_); }
+
+  // The instruction that raised the vector is an INT of it.
+  bool SoftwareInterrupt(uint32_t vector) const {
+    uint32_t at = PastPrefixes(LastLinear());
+    return memory_.Read8(at) == kInt && memory_.Read8(at + 1) == vector;
+  }
+
+  // Pushes FLAGS, CS and IP and jumps through the vector, in the state.
+  void EnterInterrupt(uint32_t vector) {
+    cpu::CpuState& s = s_;
     auto push = [&](uint16_t value) {
       s.regs[cpu::kSP] -= 2;
       uint32_t at = cpu::LinearAddress(s.segs[cpu::kSS], s.regs[cpu::kSP]);
-      e.memory_.Write8(at, value & 0xFF);
-      e.memory_.Write8(cpu::LinearAddress(s.segs[cpu::kSS], s.regs[cpu::kSP] + 1), value >> 8);
+      memory_.Write8(at, value & 0xFF);
+      memory_.Write8(cpu::LinearAddress(s.segs[cpu::kSS], s.regs[cpu::kSP] + 1), value >> 8);
     };
     push(s.Flags());
     push(s.segs[cpu::kCS]);
     push(s.ip);
     s.SetFlag(cpu::kIF | cpu::kTF, false);
     uint32_t entry = 4 * (vector & 0xFF);
-    s.segs[cpu::kCS] = static_cast<uint16_t>(e.memory_.Read8(entry + 2) | (e.memory_.Read8(entry + 3) << 8));
-    s.ip = static_cast<uint16_t>(e.memory_.Read8(entry) | (e.memory_.Read8(entry + 1) << 8));
-    e.WriteRegisters();
+    s.segs[cpu::kCS] = static_cast<uint16_t>(memory_.Read8(entry + 2) | (memory_.Read8(entry + 3) << 8));
+    s.ip = static_cast<uint16_t>(memory_.Read8(entry) | (memory_.Read8(entry + 1) << 8));
   }
 
-  static bool OnInvalid(uc_engine*, void* self) {
-    static_cast<UnicornEngine*>(self)->Stop(EngineStop::Kind::InvalidOpcode);
-    return false;
-  }
+  // Where a run stopped by a hook goes on, and whether from a fresh processor.
+  struct Resume {
+    CpuState state;
+    bool freshStart;
+  };
 
   CpuState& s_;
   Memory& memory_;
@@ -247,6 +320,11 @@ class UnicornEngine final : public Engine {
   uint16_t lastCs_ = 0;
   uint16_t lastIp_ = 0;
   std::optional<EngineStop> stop_;
+  std::optional<Resume> resume_;
+  uc_context* fresh_ = nullptr;
+  std::chrono::steady_clock::time_point runEnds_;
+  uint32_t sinceClockRead_ = 0;
+  std::bitset<(Memory::kSize >> kPageBits)> ran_;  // pages that code has run from
 };
 
 }  // namespace

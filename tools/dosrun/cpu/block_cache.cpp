@@ -50,8 +50,10 @@ const Block* BlockCache::Build(uint16_t cs, uint16_t ip) {
   block->linear = linear;
   block->startIp = ip;
   uint32_t offset = ip;
+  auto stopsHere = [&](uint32_t at) { return at - stopFrom_ < stopSize_; };
   while (block->code.size() < kMostInstructions && offset < kSegmentEndMargin &&
-         linear + (offset - ip) < memoryEnd) {
+         linear + (offset - ip) < memoryEnd &&
+         (block->code.empty() || !stopsHere(linear + (offset - ip)))) {
     Instruction insn = Decode(memory_, cs, static_cast<uint16_t>(offset));
     offset += insn.length;
     block->code.push_back(insn);

@@ -20,10 +20,13 @@ struct Block {
 
 // Decoded blocks by the linear address they start at. Building a block
 // marks its bytes in memory as code, so that a store into them reaches
-// Drop, which discards every block made from that byte.
+// Drop, which discards every block made from that byte. A block ends
+// before it would run into the range [stopFrom, stopFrom + stopSize), so
+// that code falling through into it arrives there as a jump does.
 class BlockCache {
  public:
-  explicit BlockCache(Memory& memory) : memory_(memory) {}
+  BlockCache(Memory& memory, uint32_t stopFrom, uint32_t stopSize)
+      : memory_(memory), stopFrom_(stopFrom), stopSize_(stopSize) {}
   ~BlockCache();
   BlockCache(const BlockCache&) = delete;
   BlockCache& operator=(const BlockCache&) = delete;
@@ -48,6 +51,8 @@ class BlockCache {
   void DropAll();
 
   Memory& memory_;
+  uint32_t stopFrom_;
+  uint32_t stopSize_;
   std::array<std::unique_ptr<Page>, kPageCount> pages_;
   size_t cachedInstructions_ = 0;
 };

@@ -5,7 +5,7 @@
 namespace dosrun::cpu {
 
 Cpu::Cpu(CpuState& state, Memory& memory, uint32_t watchFrom, uint32_t watchSize)
-    : s(state), mem(memory), cache_(memory), watchFrom_(watchFrom), watchSize_(watchSize) {
+    : s(state), mem(memory), cache_(memory, watchFrom, watchSize), watchFrom_(watchFrom), watchSize_(watchSize) {
   mem.Watch(this);
 }
 
@@ -47,6 +47,14 @@ void Cpu::RunBlock(const Block& block, uint64_t& executed) {
 }
 
 Stop Cpu::Step() {
+  // Alone, a repeated instruction runs to its end.
+  uint64_t uncounted = 0;
+  executed_ = &uncounted;
+  spare_ = UINT64_MAX - 1;
+  return StepCounted();
+}
+
+Stop Cpu::StepCounted() {
   stop_ = Stop{};
   bool trap = s.Tf();
   Instruction insn = Decode(mem, s.segs[kCS], s.ip);
@@ -56,8 +64,16 @@ Stop Cpu::Step() {
   return stop_;
 }
 
+// A repeated instruction that is traced or single-stepped runs one pass a
+// step, as an 8086 takes the trap after each pass.
+uint64_t Cpu::SpareForStep(uint64_t budget, uint64_t executed, const StepObserver* observer) const {
+  if (observer != nullptr || s.Tf() || executed >= budget) return 0;
+  return budget - executed;
+}
+
 Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer) {
   stop_ = Stop{};
+  executed_ = &executed;
   for (;;) {
     for (uint32_t linear : changedCode_) cache_.Drop(linear);
     changedCode_.clear();
@@ -67,18 +83,21 @@ Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserve
     if (pastWatched) {
       // Counted and observed when the run stopped before it.
       pastWatched = false;
-      Step();
+      spare_ = SpareForStep(budget, executed, observer);
+      StepCounted();
     } else {
       if (executed >= budget) return Stop{StopKind::Budget, s.segs[kCS], s.ip};
       const Block* block = nullptr;
       if (observer == nullptr && !s.Tf() && !Watched(linear)) block = cache_.At(s.segs[kCS], s.ip);
       if (block != nullptr && budget - executed >= block->code.size()) {
+        spare_ = budget - executed - block->code.size();
         RunBlock(*block, executed);
       } else {
         if (observer != nullptr) observer->BeforeStep(linear);
         ++executed;
         if (Watched(linear)) return Stop{StopKind::Watched, s.segs[kCS], s.ip};
-        Step();
+        spare_ = SpareForStep(budget, executed, observer);
+        StepCounted();
       }
     }
     if (stop_.kind != StopKind::None) return stop_;

@@ -49,7 +49,8 @@ class Cpu final : private CodeWatcher {
   // An instruction in the watched range is counted and observed, then the
   // run stops before it; the next run, told `pastWatched`, runs it.
   Stop Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer);
-  // One instruction, decoded afresh; returns how it stopped, if it did.
+  // One instruction, decoded afresh; returns how it stopped, if it did. A
+  // repeated string instruction runs all its passes.
   Stop Step();
 
   // ---- for the instruction handlers ----
@@ -130,9 +131,21 @@ class Cpu final : private CodeWatcher {
   uint16_t StartOf(const Instruction& i) const {
     return static_cast<uint16_t>(s.ip - i.length);
   }
+  // A repeated string instruction counts each pass against the budget: the
+  // passes beyond the first that the budget still allows, taken from it.
+  // When the budget ends before CX does, the instruction is left to be run
+  // again, as an interrupt between passes leaves it.
+  uint64_t SparePasses() const { return spare_; }
+  void ChargePasses(uint64_t passes) {
+    spare_ -= passes;
+    *executed_ += passes;
+    endBlock_ = true;
+  }
 
  private:
   void CodeWritten(uint32_t linear) override;
+  Stop StepCounted();
+  uint64_t SpareForStep(uint64_t budget, uint64_t executed, const StepObserver* observer) const;
   void RunBlock(const Block& block, uint64_t& executed);
   bool Watched(uint32_t linear) const { return linear - watchFrom_ < watchSize_; }
 
@@ -140,6 +153,8 @@ class Cpu final : private CodeWatcher {
   uint32_t watchFrom_;
   uint32_t watchSize_;
   bool endBlock_ = false;
+  uint64_t spare_ = 0;           // instructions the budget has beyond the running block or step
+  uint64_t* executed_ = nullptr; // the count of the current Run
   Stop stop_;
   std::vector<uint32_t> changedCode_;
 };

@@ -1,5 +1,5 @@
-// MOVS, CMPS, STOS, LODS, SCAS, INS and OUTS, with their REP prefixes: a
-// repeated instruction runs to its end as one instruction.
+// MOVS, CMPS, STOS, LODS, SCAS, INS and OUTS, with their REP prefixes: each
+// pass of a repeated instruction counts as an instruction.
 #include "dosrun/cpu/alu.h"
 #include "dosrun/cpu/cpu.h"
 #include "dosrun/cpu/opcode_table.h"
@@ -35,14 +35,26 @@ void WriteDestination(Cpu& cpu, uint16_t v) {
 
 // Runs one pass of `op` per count in CX under a REP prefix, else once.
 // `compares` ends the repeat on ZF as REPE and REPNE ask.
+// The first pass is the instruction's own count; the budget's spare
+// instructions pay for the rest. When they run out before CX does, the
+// instruction is left to run again from its prefixes.
 template <bool compares, typename Op>
 void Repeat(Cpu& cpu, const Instruction& i, Op op) {
   if (i.rep == 0) return op();
   uint16_t& cx = cpu.s.regs[kCX];
-  while (cx != 0) {
+  const uint64_t most = cpu.SparePasses() + 1;
+  uint64_t passes = 0;
+  bool ended = false;
+  while (cx != 0 && passes < most && !ended) {
     op();
     --cx;
-    if (compares && cpu.s.Zf() == (i.rep == kRepeatWhileNotEqual)) break;
+    ++passes;
+    ended = compares && cpu.s.Zf() == (i.rep == kRepeatWhileNotEqual);
+  }
+  if (passes > 1) cpu.ChargePasses(passes - 1);
+  if (cx != 0 && !ended) {
+    cpu.s.ip = cpu.StartOf(i);
+    cpu.EndBlock();
   }
 }
 
