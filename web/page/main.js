@@ -119,10 +119,11 @@ async function runNow() {
   $("output").textContent = "";
   $("status").textContent = "running";
   $("stop").disabled = false;
-  const decoder = new TextDecoder("latin1");
+  // Shown as UTF-8, as a terminal of today shows it; run() keeps the bytes.
+  const decoder = new TextDecoder();
   const run = await q7.run(result.image, $("stdin").value, {
     name: sourceName.replace(/\.q7$/i, "").toUpperCase() + ".COM",
-    onOutput: (stream, bytes) => $("output").append(decoder.decode(bytes)),
+    onOutput: (stream, bytes) => $("output").append(decoder.decode(bytes, { stream: true })),
   });
   $("stop").disabled = true;
   $("status").textContent = run.stopped ? "stopped" : `exit status ${run.status}`;
@@ -145,7 +146,9 @@ function fillExamples() {
   }
   menu.onchange = () => {
     const example = examples.find((e) => e.name === menu.value);
-    if (example) setSource(example.source, example.name);
+    if (!example) return;
+    $("stdin").value = example.input;
+    setSource(example.source, example.name);
   };
 }
 

@@ -23,7 +23,7 @@ const scratch = mkdtempSync(join(tmpdir(), "q7-web-test-"));
 // The native tools' view of a source: q7c's image, reports, listing and
 // map, and dosrun's run.
 function q7c(name, source) {
-  writeFileSync(join(scratch, name), source, "latin1");
+  writeFileSync(join(scratch, name), source);
   const stem = name.replace(/\.q7$/, "");
   for (const old of [".com", ".lst", ".map"]) rmSync(join(scratch, stem + old), { force: true });
   const done = spawnSync(join(nativeDir, "bin", "q7c"),
@@ -45,7 +45,7 @@ function dosrun(image, input, args = []) {
 function classicRun(command, folder, source) {
   mkdirSync(folder, { recursive: true });
   writeFileSync(join(folder, "q7x86.cfg"), `library\n${join(nativeDir, "lib")}\n`);
-  writeFileSync(join(folder, "prog.q7"), source, "latin1");
+  writeFileSync(join(folder, "prog.q7"), source);
   const done = spawnSync(command[0], [...command.slice(1), "prog"], { cwd: folder });
   const target = join(folder, "prog.COM");
   let mode = null;
@@ -73,7 +73,7 @@ function expectEqual(actual, expected, what) {
 }
 
 const examples = readdirSync(examplesDir).filter((f) => f.endsWith(".q7")).sort();
-const readExample = (name) => readFileSync(join(examplesDir, name), "latin1");
+const readExample = (name) => readFileSync(join(examplesDir, name), "utf8");
 const ENDLESS = "MODULE endless\nUSE std;\nVAR n;\nSUB main\n  DO @n := n + 1; LOOP\nRET\nEND\n";
 
 await check("the web build's compiler prints run's memory report and writes run's file modes", async () => {
@@ -122,7 +122,7 @@ try {
   // Programs that read their input, run with the test cases' inputs.
   for (const name of ["reverse", "wc"]) {
     await check(`${name}.q7 with input: output and status are dosrun's`, async () => {
-      const input = readFileSync(join(programsDir, `${name}.in`), "latin1");
+      const input = readFileSync(join(programsDir, `${name}.in`), "utf8");
       const web = await compileInPage(readExample(`${name}.q7`), `${name}.q7`);
       const run = await runInPage(web.image, input, { name: `${name.toUpperCase()}.COM` });
       const native = dosrun(Buffer.from(web.image), input);
@@ -160,15 +160,18 @@ try {
     }
   });
 
-  await check("an example from the menu runs through the controls with dosrun's output", async () => {
-    await page.select("#examples", "fizzbuzz.q7");
-    expectEqual(await page.evaluate(() => window.q7.getSource()), readExample("fizzbuzz.q7"), "source");
+  await check("an example from the menu, with its sample input, runs through the controls as in dosrun", async () => {
+    await page.select("#examples", "wc.q7");
+    // An input box gives its lines ending in LF alone.
+    const input = readFileSync(join(programsDir, "wc.in"), "utf8").replace(/\r\n?/g, "\n");
+    expectEqual(await page.evaluate(() => window.q7.getSource()), readExample("wc.q7"), "source");
+    expectEqual(await page.$eval("#stdin", (e) => e.value), input, "#stdin");
     await page.waitForFunction(() => !document.querySelector("#run").disabled);
     await page.click("#run");
     await page.waitForFunction(() => /^exit status/.test(document.querySelector("#status").textContent));
     const shown = await page.$eval("#output", (e) => e.textContent);
-    const native = dosrun(q7c("fizzbuzz.q7", readExample("fizzbuzz.q7")).image, "");
-    expectEqual(shown, native.stdout, "#output");
+    const native = dosrun(q7c("wc.q7", readExample("wc.q7")).image, input);
+    expectEqual(shown, Buffer.from(native.stdout, "latin1").toString("utf8"), "#output");
   });
 
   await check("input from #stdin, and Stop ends an endless run at once", async () => {
