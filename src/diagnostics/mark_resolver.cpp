@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/file_reader.h"
 #include "platform/files.h"
 
 namespace q7 {
@@ -17,10 +16,10 @@ bool EndsLine(uint8_t c) { return c == '\n' || c == '\r' || c == platform::kEndO
 }  // namespace
 
 const MarkResolver::LineStarts* MarkResolver::LinesOf(const std::string& file) {
-  auto known = files_.find(file);
-  if (known != files_.end()) return known->second ? &*known->second : nullptr;
-  std::optional<LineStarts>& entry = files_[file];
-  auto reader = platform::FileReader::Open(file);
+  auto known = lines_.find(file);
+  if (known != lines_.end()) return known->second ? &*known->second : nullptr;
+  std::optional<LineStarts>& entry = lines_[file];
+  auto reader = files_->Open(file);
   if (!reader) return nullptr;
   LineStarts lines;
   lines.starts.push_back(0);
@@ -38,7 +37,7 @@ const MarkResolver::LineStarts* MarkResolver::LinesOf(const std::string& file) {
   return &*entry;
 }
 
-std::optional<SourceSpot> MarkResolver::Resolve(const SourceMark& mark) {
+std::optional<SourceSpot> MarkResolver::Resolve(const SourceMark& mark, bool withText) {
   const LineStarts* lines = LinesOf(mark.file);
   if (!lines || mark.offset > lines->size) return std::nullopt;
   // The last line that starts at or before the mark holds it.
@@ -50,7 +49,8 @@ std::optional<SourceSpot> MarkResolver::Resolve(const SourceMark& mark) {
   spot.column = static_cast<uint32_t>(mark.offset - lineStart + 1);
   // The line's text runs from its start to the first line end at or after
   // the mark (a carriage return or an end-of-text byte ends it too).
-  auto reader = platform::FileReader::Open(mark.file);
+  if (!withText) return spot;
+  auto reader = files_->Open(mark.file);
   if (!reader) return spot;
   std::array<uint8_t, 4096> piece;
   for (std::size_t at = lineStart;;) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnostics/source_mark.h"
+#include "platform/file_provider.h"
 
 namespace q7 {
 
@@ -14,8 +15,12 @@ namespace q7 {
 // own line, so many reports on a long source do not read it again each.
 class MarkResolver {
  public:
-  // Nothing when the file cannot be read or is shorter than the mark.
-  std::optional<SourceSpot> Resolve(const SourceMark& mark);
+  // The files are read through the provider (it must outlive the resolver).
+  explicit MarkResolver(platform::FileProvider& files) : files_(&files) {}
+
+  // Nothing when the file cannot be read or is shorter than the mark; the
+  // line's text only when asked for.
+  std::optional<SourceSpot> Resolve(const SourceMark& mark, bool withText = true);
 
  private:
   struct LineStarts {
@@ -24,7 +29,8 @@ class MarkResolver {
   };
   const LineStarts* LinesOf(const std::string& file);
 
-  std::unordered_map<std::string, std::optional<LineStarts>> files_;  // nothing: unreadable
+  platform::FileProvider* files_;
+  std::unordered_map<std::string, std::optional<LineStarts>> lines_;  // nothing: unreadable
 };
 
 }  // namespace q7

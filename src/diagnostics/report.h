@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "diagnostics/diagnostic.h"
 #include "diagnostics/mark_resolver.h"
 #include "diagnostics/source_mark.h"
+#include "platform/file_provider.h"
 
 namespace q7 {
 
@@ -52,6 +55,9 @@ enum class WarningKind : uint8_t {
 };
 inline constexpr std::size_t kWarningKinds = 5;
 
+// The name a warning is turned on and off by ("number-range").
+const char* WarningName(WarningKind kind);
+
 // How reports look and which warnings are given. The defaults are run's.
 struct DiagnosticOptions {
   bool ShowSource = false;  // the file:line:col form with the source line
@@ -74,24 +80,33 @@ class PositionProvider {
 };
 
 // What the layers below the parser get instead of the whole compile: the
-// position of the report, the stream that warnings go to at once and how
-// reports look there.
+// position of the report, the stream that warnings go to at once (or the
+// sink that takes them) and how reports look there.
 class Reporter {
  public:
-  Reporter(std::ostream& out, const PositionProvider& where) : out_(&out), where_(&where) {}
+  // Source lines are read through files (which must outlive the reporter).
+  Reporter(std::ostream& out, const PositionProvider& where, platform::FileProvider& files)
+      : out_(&out), where_(&where), files_(&files), marks_(files) {}
+  // The same on the host's files.
+  Reporter(std::ostream& out, const PositionProvider& where);
+  ~Reporter();
   std::optional<SourcePosition> Position() const { return where_->Position(); }
   std::optional<SourceMark> Mark() const { return where_->Mark(); }
   std::ostream& Out() const { return *out_; }
   // A mark resolved for a report that shows the source line (nothing when
-  // the file cannot be read or is shorter than the mark); the files' line
-  // starts are kept for the next report.
+  // the file cannot be read or is shorter than the mark), its file named as
+  // the provider names it; the files' line starts are kept for the next one.
   std::optional<SourceSpot> Spot(const std::optional<SourceMark>& mark) const;
 
   DiagnosticOptions Options;
+  // When set, every warning that is turned on goes here instead of out.
+  DiagnosticSink* Sink = nullptr;
 
  private:
+  std::unique_ptr<platform::FileProvider> ownFiles_;
   std::ostream* out_;
   const PositionProvider* where_;
+  platform::FileProvider* files_;
   mutable MarkResolver marks_;
 };
 

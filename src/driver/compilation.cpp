@@ -41,7 +41,7 @@ void Compilation::Run(const FileNames& names) { WriteTarget(names, Compile(names
 CompiledImage Compilation::Compile(const FileNames& names) { return CompileProgram(ctx_, names.Source); }
 
 void Compilation::WriteTarget(const FileNames& names, const CompiledImage& image) {
-  q7::WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source), &ctx_.Listings);
+  q7::WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source));
 }
 
 void Compilation::Done() {

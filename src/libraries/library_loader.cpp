@@ -63,9 +63,9 @@ bool IsLoaded(LibraryShelf& shelf, const std::string& name) {
 void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& searchPath, const std::string& name) {
   const Reporter& report = shelf.Report;
   if (IsLoaded(shelf, name)) return;
-  const std::string path = platform::SearchFile(name + ".LIB", searchPath, shelf.Listings);
+  const std::string path = platform::SearchFile(name + ".LIB", searchPath, *shelf.Files);
   if (path.empty()) Fatal(report, "cann't load library (" + name + ")");
-  auto bytes = platform::ReadFileBytes(path, shelf.Listings);
+  auto bytes = platform::ReadWholeFile(*shelf.Files, path);
   if (!bytes) Fatal(report, "cann't load library (" + name + ")");
   const char* magic = library_layout::kMagic;
   if (bytes->size() < kHeaderSize || bytes->size() > library_layout::kLargestFile ||

@@ -9,7 +9,7 @@
 #include "platform/heap_meter.h"
 
 namespace q7::platform {
-class DirectoryListings;
+class FileProvider;
 }
 
 namespace q7 {
@@ -36,9 +36,8 @@ struct LibraryShelf {
   // Told of each library file loaded (the newest of Loaded), with its bytes,
   // so a front end can look into it and warn at the statement that used it.
   std::function<void(const std::string& path, const std::vector<uint8_t>& bytes)> OnLoaded;
-  // The compile's folder listings, when it has them: a library file named in
-  // another case is then matched without listing its folder again.
-  platform::DirectoryListings* Listings = nullptr;
+  // Where library files are found and read: the compile's file provider.
+  platform::FileProvider* Files = nullptr;
   // The names of Loaded, so a USE finds a loaded library without walking
   // them all; rebuilt when Loaded was cleared for a new compile.
   std::unordered_set<std::string> LoadedNames;

@@ -6,11 +6,14 @@
 
 namespace q7 {
 
-// Sources and libraries are looked up through the compile's listings, so
-// each folder is listed once per compile.
-Context::Context(std::ostream& out) : Out(&out) {
-  Scan.Listings = &Listings;
-  Libraries.Listings = &Listings;
+// Sources and libraries are looked up through the compile's files, so each
+// folder of the host is listed once per compile.
+Context::Context(std::ostream& out, platform::FileProvider* files)
+    : Out(&out),
+      OwnFiles(files ? nullptr : std::make_unique<platform::HostFiles>()),
+      Files(files ? files : OwnFiles.get()) {
+  Scan.Files = Files;
+  Libraries.Files = Files;
 }
 
 void StartUp(Context& ctx) {

@@ -10,8 +10,10 @@
 #include "libraries/library_loader.h"
 #include "parser/expressions/expression_parser.h"
 #include "parser/expressions/string_pool.h"
+#include "parser/compile_observer.h"
 #include "parser/statements/statement_state.h"
-#include "platform/directory_listings.h"
+#include "platform/file_provider.h"
+#include "platform/host_files.h"
 #include "platform/heap_meter.h"
 #include "scanner/options.h"
 #include "scanner/scanner.h"
@@ -25,18 +27,24 @@ namespace q7 {
 // process can run any number of compilations one after another. The layers
 // below the parser get narrow handles to parts of it, never the whole.
 struct Context {
-  explicit Context(std::ostream& out);
+  // Files come from the given provider (which must outlive the context), or
+  // from the host's files.
+  explicit Context(std::ostream& out, platform::FileProvider* files = nullptr);
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
   std::ostream* Out;  // where warnings are printed
+  // Every file of the compile is read through Files; the folders of the
+  // host's files are listed once per compile.
+  std::unique_ptr<platform::HostFiles> OwnFiles;  // when none was given
+  platform::FileProvider* Files;
   HeapMeter Heap;     // declared first: every counted object refers to it
   Options options;
 
   // Source reader and scanner; the source stack tells every report its position.
   SourceStack Sources;
-  Reporter Report{*Out, Sources};
-  Scanner Scan{Sources, options, Report, Heap};  // looks sources up through Listings
+  Reporter Report{*Out, Sources, *Files};
+  Scanner Scan{Sources, options, Report, Heap};  // looks sources up through Files
 
   // Symbol tables.
   std::unique_ptr<SymbolTable> Symbols;
@@ -60,7 +68,9 @@ struct Context {
   // Search paths from the configuration file.
   std::string ModulePath;
   std::string LibraryPath;
-  platform::DirectoryListings Listings;  // of the folders the sources and libraries come from
+
+  // Told of definitions and uses when set (the front door's recorder).
+  CompileObserver* Observer = nullptr;
 };
 
 // Start sequence steps 1 to 7: options, symbol tables with the predefined
@@ -78,6 +88,14 @@ inline Symbol* LookupGlobal(const Context& ctx, std::string_view name) {
 inline void SetCurrentSub(Context& ctx, Symbol* sub) {
   ctx.stmt.CurrentSub = sub;
   ctx.Scan.InsideSubroutine = sub != nullptr;
+}
+
+// Tell the observer, if any, of a definition or a use at the current token.
+inline void NoteDefinition(Context& ctx, const Symbol& symbol) {
+  if (ctx.Observer) ctx.Observer->Defined(symbol, ctx.Sources.Mark());
+}
+inline void NoteUse(Context& ctx, const Symbol& symbol) {
+  if (ctx.Observer) ctx.Observer->Used(symbol, ctx.Sources.Mark());
 }
 
 }  // namespace q7

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/directory_listings.h"
+#include "platform/file_provider.h"
 
 namespace q7::platform {
 
 // A regular file opened for reading from start to end in pieces, so a long
 // file never has to be in memory at once.
-class FileReader {
+class FileReader final : public OpenFile {
  public:
   // The regular file the DOS path names (looked up as ResolveDosPath does);
   // nothing when there is none or it cannot be opened.
@@ -19,14 +20,14 @@ class FileReader {
   FileReader& operator=(FileReader&& other) noexcept;
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
-  ~FileReader();
+  ~FileReader() override;
 
   // The file's size when it was opened.
-  std::size_t SizeAtOpen() const { return size_; }
+  std::size_t SizeAtOpen() const override { return size_; }
   // Reads up to `room` bytes; 0 at the end of the file, nothing on an error.
-  std::optional<std::size_t> Read(uint8_t* into, std::size_t room);
+  std::optional<std::size_t> Read(uint8_t* into, std::size_t room) override;
   // The same from the given offset, wherever the reading stands.
-  std::optional<std::size_t> ReadAt(std::size_t offset, uint8_t* into, std::size_t room);
+  std::optional<std::size_t> ReadAt(std::size_t offset, uint8_t* into, std::size_t room) override;
 
  private:
   FileReader(int fd, std::size_t size) : fd_(fd), size_(size) {}

@@ -25,4 +25,11 @@ std::string SearchFile(const std::string& name, const std::string& directories, 
   return "";
 }
 
+std::string SearchFile(const std::string& name, const std::string& directories, FileProvider& files) {
+  for (const std::string& candidate : SearchCandidates(name, directories)) {
+    if (files.IsRegularFile(candidate)) return candidate;
+  }
+  return "";
+}
+
 }  // namespace q7::platform

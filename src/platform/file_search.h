@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/directory_listings.h"
+#include "platform/file_provider.h"
 
 namespace q7::platform {
 
@@ -13,5 +14,7 @@ std::vector<std::string> SearchCandidates(const std::string& name, const std::st
 // The first candidate that is an existing regular file, "" when none is.
 std::string SearchFile(const std::string& name, const std::string& directories,
                        DirectoryListings* listings = nullptr);
+// The same through a file provider.
+std::string SearchFile(const std::string& name, const std::string& directories, FileProvider& files);
 
 }  // namespace q7::platform

@@ -117,18 +117,7 @@ bool IsExistingRegularFile(const std::string& dosPath, DirectoryListings* listin
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& dosPath, DirectoryListings* listings) {
   auto reader = FileReader::Open(dosPath, listings);
   if (!reader) return std::nullopt;
-  // Room for a byte more than the size lets the read after it find the end.
-  std::vector<uint8_t> bytes(reader->SizeAtOpen() + 1);
-  std::size_t done = 0;
-  for (;;) {
-    if (done == bytes.size()) bytes.resize(bytes.size() * 2);
-    auto n = reader->Read(bytes.data() + done, bytes.size() - done);
-    if (!n) return std::nullopt;
-    if (*n == 0) break;
-    done += *n;
-  }
-  bytes.resize(done);
-  return bytes;
+  return ReadToEnd(*reader);
 }
 
 bool WriteAllBytes(int fd, std::span<const uint8_t> bytes) {

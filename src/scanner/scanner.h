@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "diagnostics/report.h"
-#include "platform/directory_listings.h"
+#include "platform/file_provider.h"
 #include "platform/heap_meter.h"
 #include "scanner/keywords.h"
 #include "scanner/options.h"
@@ -47,7 +47,7 @@ struct Scanner {
   // Set by the parser while a subroutine is open: a text may not end there.
   bool InsideSubroutine = false;
   // The compile's listings, through which sources are looked up; none: a fresh look.
-  platform::DirectoryListings* Listings = nullptr;
+  platform::FileProvider* Files = nullptr;
 };
 
 // Reads the next token into scan.token (comments and directives skipped).

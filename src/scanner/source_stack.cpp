@@ -97,11 +97,11 @@ bool SourceFile::ReadOn() {
 }
 
 void OpenSource(Scanner& scan, const std::string& name) {
-  auto reader = platform::FileReader::Open(name, scan.Listings);
+  auto reader = scan.Files->Open(name);
   if (!reader) Fatal(scan.Report, "can'nt open text");
   auto file = std::make_unique<SourceFile>();
   file->Name = name;
-  file->rest = std::move(*reader);
+  file->rest = std::move(reader);
   const bool any = file->ReadOn();
   if (file->readFailed) Fatal(scan.Report, "can'nt open text");
   file->held = std::make_unique<HeldBytes>(scan.Heap, SourceFile::kMeteredSize + name.size() + 1);

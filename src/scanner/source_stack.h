@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "diagnostics/report.h"
-#include "platform/file_reader.h"
+#include "platform/file_provider.h"
 #include "platform/files.h"
 #include "platform/heap_meter.h"
 #include "platform/piece_buffer.h"
@@ -30,7 +30,7 @@ struct SourceFile {
   platform::PieceBuffer text;   // the piece of the file read last (all of a short file)
   std::size_t readPos = 0;      // in text: the next byte after LookAhead
   std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
-  std::optional<platform::FileReader> rest;  // while more of the file may follow
+  std::unique_ptr<platform::OpenFile> rest;  // while more of the file may follow
   bool readFailed = false;
   std::size_t pieceStart = 0;  // the file offset of text[0]
   std::size_t tokenStart = 0;  // the file offset of the current token

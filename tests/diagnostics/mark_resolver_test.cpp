@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/test_support.h"
+#include "platform/memory_files.h"
 
 namespace q7 {
 namespace {
@@ -21,9 +21,10 @@ struct MarkCase {
 // carriage return before the mark kept, the last line without a line end,
 // the end of the file, and an end-of-text byte ending the shown line.
 TEST(MarkResolver, FindsLineColumnAndTextOfEachMark) {
-  test::ScratchDir dir;
+  platform::MemoryFiles files;
   const std::string text = "MODULE m\r\nSUB main\n\tx\ry;\nRET\x1A tail\nEND";
-  const std::string file = dir.Write("m.q7", text).string();
+  const std::string file = "m.q7";
+  files.Set(file, text);
   const MarkCase cases[] = {
       {0, 1, 1, "MODULE m"},
       {7, 1, 8, "MODULE m"},
@@ -37,7 +38,7 @@ TEST(MarkResolver, FindsLineColumnAndTextOfEachMark) {
       {35, 5, 1, "END"},
       {text.size(), 5, 4, "END"},
   };
-  MarkResolver resolver;
+  MarkResolver resolver(files);
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.offset);
     auto spot = resolver.Resolve(SourceMark{file, c.offset});
@@ -48,15 +49,15 @@ TEST(MarkResolver, FindsLineColumnAndTextOfEachMark) {
     EXPECT_EQ(spot->lineText, c.lineText);
   }
   EXPECT_FALSE(resolver.Resolve(SourceMark{file, text.size() + 1}));
-  EXPECT_FALSE(resolver.Resolve(SourceMark{(dir.path() / "none.q7").string(), 0}));
+  EXPECT_FALSE(resolver.Resolve(SourceMark{"none.q7", 0}));
 }
 
 // A line longer than what is read at once is shown whole.
 TEST(MarkResolver, ShowsALongLineWhole) {
-  test::ScratchDir dir;
+  platform::MemoryFiles files;
   const std::string longLine(10000, 'a');
-  const std::string file = dir.Write("long.q7", "x\n" + longLine + "\ny").string();
-  auto spot = MarkResolver().Resolve(SourceMark{file, 2 + 9000});
+  files.Set("long.q7", "x\n" + longLine + "\ny");
+  auto spot = MarkResolver(files).Resolve(SourceMark{"long.q7", 2 + 9000});
   ASSERT_TRUE(spot);
   EXPECT_EQ(spot->line, 2u);
   EXPECT_EQ(spot->column, 9001u);

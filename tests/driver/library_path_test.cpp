@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/read_config.h"
+#include "compiler/read_config.h"
 #include "libraries/library_file.h"
 #include "libraries/library_loader.h"
 #include "support/test_context.h"

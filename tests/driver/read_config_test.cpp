@@ -2,7 +2,7 @@
 
 #include "support/case_name.h"
 
-#include "driver/read_config.h"
+#include "compiler/read_config.h"
 #include "support/test_context.h"
 #include "support/test_support.h"
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "libraries/library_file.h"
-#include "platform/directory_listings.h"
+#include "platform/host_files.h"
+#include "platform/memory_files.h"
 #include "support/test_support.h"
 #include "symbols/symbol_parts.h"
 
@@ -42,7 +43,9 @@ class LoaderTest : public ::testing::Test {
 
   ScratchDir dir;
   SymbolParts parts;
+  platform::HostFiles files;
   LibraryShelf shelf{parts.heap, parts.report};
+  LoaderTest() { shelf.Files = &files; }
 };
 
 TEST_F(LoaderTest, EachRecordBecomesARoutineWithItsPriorityParameterBytesAndCode) {
@@ -142,12 +145,16 @@ TEST(LibraryPath, EachFolderOfThePathIsSearchedInTurn) {
   dir.Write("second/Found.lib", LibraryFile({{"f", 1, 0, "\x02"}}));  // found without regard to case
   dir.Write("second/other.LIB", LibraryFile({{"o", 1, 0, "\x03"}}));
   const std::string path = first + ";" + second;
-  // Listed afresh for each name, and through the listings a compile keeps.
+  // On the host's files, and on the same files held in memory.
+  platform::MemoryFiles inMemory;
+  inMemory.Set(first + "/other.LIB", LibraryFile({{"o", 1, 0, "\x01"}}));
+  inMemory.Set(second + "/Found.lib", LibraryFile({{"f", 1, 0, "\x02"}}));
+  inMemory.Set(second + "/other.LIB", LibraryFile({{"o", 1, 0, "\x03"}}));
   for (bool listed : {false, true}) {
     SymbolParts parts;
-    platform::DirectoryListings listings;
+    platform::HostFiles host;
     LibraryShelf shelf{parts.heap, parts.report};
-    if (listed) shelf.Listings = &listings;
+    shelf.Files = listed ? static_cast<platform::FileProvider*>(&inMemory) : &host;
     EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "found"); }), "(no error)") << listed;
     EXPECT_EQ(CompileErrorOf([&] { LoadLibrary(shelf, parts.symbols, path, "other"); }), "(no error)") << listed;
     EXPECT_EQ(CodeOf(parts.symbols.Lookup("f", kPublic)), "02") << listed;

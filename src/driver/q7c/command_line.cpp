@@ -57,16 +57,7 @@ std::bitset<q7::kWarningKinds> DefaultWarnings() {
   return all;
 }
 
-const char* WarningFlagName(WarningKind kind) {
-  switch (kind) {
-    case WarningKind::ForwardCall: return "forward-call";
-    case WarningKind::Redefinition: return "redefinition";
-    case WarningKind::NumberRange: return "number-range";
-    case WarningKind::LowerCaseKeyword: return "keyword-case";
-    case WarningKind::LibraryHazard: return "library-hazard";
-  }
-  return "";
-}
+const char* WarningFlagName(WarningKind kind) { return q7::WarningName(kind); }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   Request request;

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "compiler/compiler.h"
 #include "diagnostics/report.h"
-#include "driver/compilation.h"
-#include "parser/context.h"
-#include "driver/read_config.h"
+#include "driver/target_file.h"
+#include "driver/target_naming.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "driver/q7c/command_line.h"
 #include "driver/q7c/library_hazards.h"
 #include "driver/q7c/link_map.h"
@@ -23,12 +24,10 @@ namespace {
 
 constexpr const char* kDefaultConfig = "q7x86.cfg";
 
-void PrintError(const q7::Context& ctx, const q7::CompileError& e) {
-  if (ctx.Report.Options.ShowSource) {
-    std::cerr << q7::FormatSpotReport("q7c", "error", e.Message(), ctx.Report.Spot(e.Mark()));
-  } else {
-    std::cerr << e.Report();
-  }
+// An error of the run after the compile, in the form the reports take.
+void PrintError(const q7::DiagnosticOptions& options, const q7::CompileError& e) {
+  if (options.ShowSource) std::cerr << q7::FormatSpotReport("q7c", "error", e.Message(), std::nullopt);
+  else std::cerr << e.Report();
 }
 
 q7::FileNames NamesFor(const q7c::Request& request) {
@@ -87,45 +86,36 @@ void WriteReport(const std::string& file, const std::string& text, const std::st
 }
 
 int Compile(const q7c::Request& request) {
-  q7::Context ctx(std::cerr);
-  ctx.Report.Options.ShowSource = !request.ClassicDiagnostics;
-  ctx.Report.Options.Program = "q7c";
-  ctx.Report.Options.Enabled = request.Warnings;
+  q7::compiler::Request compile;
+  compile.Diagnostics.ShowSource = !request.ClassicDiagnostics;
+  compile.Diagnostics.Program = "q7c";
+  compile.Diagnostics.Enabled = request.Warnings;
+  compile.Search.ModuleDirs = request.ModuleDirs;
+  compile.Search.LibraryDirs = request.LibraryDirs;
+  compile.Search.ConfigFile = request.ConfigFile.value_or(kDefaultConfig);
+  compile.Search.ConfigRequired = request.ConfigFile.has_value();
+  // Modules are sources: only the installed compiled libraries are searched.
+  compile.Search.FallbackLibraryDirs = q7c::InstalledLibraryDirs();
+  compile.NameMissingSource = true;
+  const q7c::LibraryInspection inspection;
+  compile.LibraryCheck = &inspection;
+  compile.Want = {.Symbols = false, .Lines = request.ListingFile.has_value()};
+  q7::platform::HostFiles files;
+  compile.Files = &files;
+  const q7::FileNames names = NamesFor(request);
+  compile.Source = names.Source;
+  const q7::compiler::Result result = q7::compiler::Compile(compile);
+  for (const auto& diagnostic : result.Diagnostics) std::cerr << q7::compiler::ReportText(diagnostic, compile.Diagnostics);
+  if (!result.Ok) return 1;
   try {
-    q7::StartUp(ctx);
-    ctx.Code->KeepRoutineCopies();  // for the link map and the check of linked copies
-    const std::string config = request.ConfigFile.value_or(kDefaultConfig);
-    if (request.ConfigFile && !q7::platform::IsExistingRegularFile(config))
-      throw q7::CompileError("cannot read configuration " + config, std::nullopt);
-    q7::ReadConfig(ctx, config);
-    const auto installed = q7c::InstalledLibraryDirs();
-    // Modules are sources: only the installed compiled libraries are searched.
-    ctx.ModulePath = q7c::SearchList(request.ModuleDirs, ctx.ModulePath, {});
-    ctx.LibraryPath = q7c::SearchList(request.LibraryDirs, ctx.LibraryPath, installed);
-    if (!q7::platform::IsExistingRegularFile(request.Source))
-      throw q7::CompileError(request.Source + ": can'nt open text", std::nullopt);
-
-    q7c::LibraryHazardWatch hazards;
-    ctx.Libraries.OnLoaded = [&ctx, &hazards](const std::string& path, const std::vector<uint8_t>& bytes) {
-      hazards.Loaded(ctx, path, bytes);
-    };
-    std::unique_ptr<q7c::ListingRecorder> listing;
-    if (request.ListingFile) listing = std::make_unique<q7c::ListingRecorder>(ctx);
-    q7::Compilation compilation(ctx, q7::ScreenClear::Never);
-    const q7::FileNames names = NamesFor(request);
-    const q7::CompiledImage image = compilation.Compile(names);
-    hazards.WarnOfLinkedHazards(ctx);
-    RefuseSharedOutputs(request, names.Target(ctx.stmt.Target));
+    RefuseSharedOutputs(request, names.Target(result.Kind));
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
-    if (listing) WriteReport(*request.ListingFile, listing->Text(ctx.Code->Image(), ctx.Code->Base()), names.Source);
-    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(ctx), names.Source);
-    compilation.WriteTarget(names, image);
-  } catch (const q7::ConfigError& e) {
-    std::cerr << "q7c: error: " << e.what() << " \"" << e.Key() << "\"\n";
-    return 1;
+    if (request.ListingFile) WriteReport(*request.ListingFile, q7c::Listing(result, files), names.Source);
+    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(result.Placements), names.Source);
+    q7::WriteTarget(result.Image, names.Target(result.Kind), result.SourcesRead, &files.Listings());
   } catch (const q7::CompileError& e) {
-    PrintError(ctx, e);
+    PrintError(compile.Diagnostics, e);
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "q7c: error: (system error) " << e.what() << "\n";

@@ -14,20 +14,6 @@ std::string TargetStemBeside(const std::string& source) {
   return source.substr(0, point + 1);
 }
 
-std::string SearchList(const std::vector<std::string>& first, const std::string& configured,
-                       const std::vector<std::string>& installed) {
-  std::string list;
-  auto add = [&list](const std::string& dirs) {
-    if (dirs.empty()) return;  // an empty entry would mean the root folder
-    if (!list.empty()) list += ';';
-    list += dirs;
-  };
-  for (const std::string& dir : first) add(dir);
-  add(configured);
-  for (const std::string& dir : installed) add(dir);
-  return list;
-}
-
 std::vector<std::string> InstalledLibraryDirs() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

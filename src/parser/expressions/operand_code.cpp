@@ -94,6 +94,7 @@ void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool address
   if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "calls " + text + " before its definition");
   Symbol* symbol = ctx.Symbols->Define(text, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   if (mark) ctx.Symbols->NoteFirstUse(symbol, *mark);
+  if (ctx.Observer) ctx.Observer->Used(*symbol, mark);
   WarnAt(ctx.Report, WarningKind::ForwardCall, "undefined identifier " + text, mark);
   WarnIfKeywordInOtherCase(ctx, text, mark);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
@@ -189,6 +190,8 @@ void GenerateEntry(Context& ctx, ExprEntry& entry, std::string_view text) {
       break;
     case tkIdent: {
       const NameLookup& name = LookUpName(ctx, text, entry.Name);
+      if (ctx.Observer && (name.Local || name.Global))
+        ctx.Observer->Used(name.Local ? *name.Local : *name.Global, ctx.Sources.MarkAt(entry.Start));
       if (name.Local) EmitLocalOperand(ctx, *name.Local, addressFlag);
       else if (name.Global) EmitSymbolOperand(ctx, *name.Global, addressFlag);
       else EmitUndefinedIdentifier(ctx, std::string(text), addressFlag, ctx.Sources.MarkAt(entry.Start));

@@ -16,9 +16,11 @@ void PopLevel(Context& ctx) { ctx.stmt.CounterLevels.pop_back(); }
 void ReadCounter(Context& ctx, CounterLevel& level) {
   ExpectIdentifier(ctx);
   if (const Symbol* param = ctx.Locals->Find(ctx.Scan.token.Text)) {
+    NoteUse(ctx, *param);
     level.Location = param->Value;
     level.IsParameter = true;
   } else if (const Symbol* global = LookupGlobal(ctx, ctx.Scan.token.Text); global && global->Kind == SymbolKind::Var) {
+    NoteUse(ctx, *global);
     level.Location = global->Address;
     level.IsParameter = false;
   } else {

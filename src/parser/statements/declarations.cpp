@@ -30,6 +30,7 @@ void EmitInitialData(Context& ctx, uint16_t size) {
       case tkIdent: {
         Symbol* symbol = LookupGlobal(ctx, token.Text);
         if (!symbol) Fatal(ctx.Report, "unknown identifier");
+        NoteUse(ctx, *symbol);
         if (symbol->Kind == SymbolKind::Sub && symbol->AwaitsAddress())
           AddAddressRef(*symbol, code.Here());
         code.EmitWord(symbol->Address);
@@ -61,9 +62,11 @@ void HandleConst(Context& ctx) {
   NextToken(ctx.Scan);
   do {
     std::string name = ctx.Scan.token.Text.str();
+    const std::optional<SourceMark> at = ctx.Observer ? ctx.Sources.Mark() : std::nullopt;
     ExpectChar(ctx, '=');
     NextToken(ctx.Scan);
     ctx.Constants.Add(name, ctx.Scan.token);
+    if (ctx.Observer) ctx.Observer->DefinedConstant(name, ctx.Scan.token, at);
   } while (AcceptChar(ctx, ','));
 }
 
@@ -77,6 +80,7 @@ void HandleVar(Context& ctx) {
     const std::string name = ctx.Scan.token.Text.str();
     if (LookupGlobal(ctx, name)) Fatal(ctx.Report, "identifier(" + name + ") allready defined");
     Symbol* variable = ctx.Symbols->Define(name, SymbolKind::Var, 1, ctx.stmt.DefaultVisibility);
+    NoteDefinition(ctx, *variable);
     uint16_t size = ReadSizeSuffix(ctx);
     if (size == 0) size = 2;
     variable->Address = ctx.Code->Here();

@@ -67,6 +67,7 @@ class InlineItems {
 
   void EmitName(const std::string& name) {
     if (const Symbol* param = ctx_.Locals->Find(name)) {
+      NoteUse(ctx_, *param);
       // Parameters exist only inside a subroutine, where the target is Code.
       if (FitsSignedByte(param->Value)) ctx_.Code->EmitByte(static_cast<uint8_t>(param->Value));
       else ctx_.Code->EmitWord(param->Value);
@@ -74,6 +75,7 @@ class InlineItems {
     }
     Symbol* global = LookupGlobal(ctx_, name);
     if (!global) Fatal(ctx_.Report, "undefined identifier " + name);
+    NoteUse(ctx_, *global);
     if (!topLevel_ && InLibraryRoutine(ctx_)) RefuseInLibraryRoutine(ctx_, "takes the address of " + name);
     if (global->Kind == SymbolKind::Sub && global->AwaitsAddress()) {
       if (topLevel_) addressRefs.push_back(BodyAddressRef{target_.Here(), global});
@@ -91,6 +93,7 @@ class InlineItems {
 void DefineInlineRoutine(Context& ctx) {
   NextToken(ctx.Scan);
   const std::string name = ctx.Scan.token.Text.str();
+  const std::optional<SourceMark> nameMark = ctx.Observer ? ctx.Sources.Mark() : std::nullopt;
   Symbol* routine = LookupGlobal(ctx, name);
   if (!routine) {
     routine = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
@@ -101,6 +104,7 @@ void DefineInlineRoutine(Context& ctx) {
   uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
   routine->Value = priority == 0 ? 1 : priority;
   routine->HasCode = true;
+  if (ctx.Observer) ctx.Observer->Defined(*routine, nameMark);
 
   auto scratch = ctx.Code->InlineScratch();
   InlineItems items(ctx, *scratch, true);

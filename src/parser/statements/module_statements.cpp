@@ -66,7 +66,7 @@ void HandleUse(Context& ctx) {
     ExpectIdentifier(ctx);
     std::string name = ctx.Scan.token.Text.str();
     if (LookupGlobal(ctx, name)) Fatal(ctx.Report, "identifier allready defined");
-    std::string path = platform::SearchFile(name + ".Q7", ctx.ModulePath, &ctx.Listings);
+    std::string path = platform::SearchFile(name + ".Q7", ctx.ModulePath, *ctx.Files);
     if (!path.empty()) {
       // The used file sets its own target kind and visibility.
       SkipToRangeEnd(ctx);  // its code is no part of an open library routine

@@ -26,6 +26,7 @@ Symbol& DefineSubroutine(Context& ctx) {
     sub = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   }
   SetCurrentSub(ctx, sub);
+  NoteDefinition(ctx, *sub);
   return *sub;
 }
 
@@ -51,6 +52,7 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
       if (size == 1) Fatal(ctx.Report, "parameter is too big");
       Symbol* global = LookupGlobal(ctx, token.Text);
       if (!global) Fatal(ctx.Report, "unknown identifier");
+      NoteUse(ctx, *global);
       param.Address = global->Address;
       if (global->Kind == SymbolKind::Sub && global->AwaitsAddress()) param.PendingAddressOf = global;
       break;
@@ -68,6 +70,7 @@ void ReadParameterList(Context& ctx) {
     NextToken(ctx.Scan);
     ExpectIdentifier(ctx);
     Symbol* param = ctx.Locals->Add(ctx.Scan.token.Text, SymbolKind::Parameter, ctx.stmt.ParamBytes, kPublic);
+    NoteDefinition(ctx, *param);
     uint16_t size = ReadSizeSuffix(ctx);
     if (size == 0) size = 2;
     // The frame holds the parameters and the return address in 16 bits.
@@ -105,6 +108,7 @@ void HandleSub(Context& ctx) {
   if (ctx.Scan.token.KeywordIndex == kwVar) ReadParameterList(ctx);
   else UngetToken(ctx.Scan);
   EmitSubEntry(ctx, sub);
+  if (ctx.Observer) ctx.Observer->Entered(sub);
 }
 
 // vect name ... ret: a subroutine entered through a patchable near jump

@@ -1,4 +1,4 @@
-#include "driver/read_config.h"
+#include "compiler/read_config.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "parser/context.h"
+#include "platform/file_provider.h"
 #include "platform/files.h"
 
 namespace q7 {
@@ -44,7 +45,7 @@ class TextLines {
 std::string ConfigError::Report() const { return "\ninvalid cfg parameter \"" + key_ + "\"\n"; }
 
 void ReadConfig(Context& ctx, const std::string& fileName) {
-  auto bytes = platform::ReadFileBytes(fileName, &ctx.Listings);
+  auto bytes = platform::ReadWholeFile(*ctx.Files, fileName);
   if (!bytes) return;
   TextLines lines(std::move(*bytes));
   while (!lines.AtEnd()) {

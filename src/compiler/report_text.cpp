@@ -1,0 +1,25 @@
+#include "compiler/compiler.h"
+
+namespace q7::compiler {
+namespace {
+
+// The classic driver keeps its classic texts for faults of no source.
+constexpr const char* kClassicProgram = "run";
+
+}  // namespace
+
+std::string ReportText(const Diagnostic& diagnostic, const DiagnosticOptions& options) {
+  const bool warning = diagnostic.Severity == Severity::Warning;
+  if (diagnostic.Origin != DiagnosticOrigin::Source) {
+    if (options.Program != kClassicProgram) return options.Program + ": error: " + diagnostic.Message + "\n";
+    if (diagnostic.Origin == DiagnosticOrigin::Configuration) return "\n" + diagnostic.Message + "\n";
+    return FormatReport(kErrorMarker, diagnostic.Message, std::nullopt);
+  }
+  if (!options.ShowSource)
+    return FormatReport(warning ? kWarningMarker : kErrorMarker, diagnostic.Message, diagnostic.ClassicPosition);
+  std::optional<SourceSpot> spot;
+  if (diagnostic.Line != 0) spot = SourceSpot{diagnostic.File, diagnostic.Line, diagnostic.Column, diagnostic.SourceLine};
+  return FormatSpotReport(options.Program, warning ? "warning" : "error", diagnostic.Message, spot);
+}
+
+}  // namespace q7::compiler
