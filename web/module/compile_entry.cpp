@@ -1,145 +1,88 @@
-// The page's compiler: one call compiles a source text as q7c would, with
-// the standard library at hand, and gives the image, the reports, the
-// listing and the map to the page's script.
+// The page's compiler: one call compiles a source text through the front
+// door as q7c does, the source and the standard library held in memory,
+// and gives the image, the reports, the listing and the map to the page.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <regex>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "diagnostics/report.h"
-#include "driver/compilation.h"
+#include "compiler/compiler.h"
 #include "driver/q7c/link_map.h"
 #include "driver/q7c/listing.h"
-#include "driver/q7c/search_setup.h"
-#include "parser/context.h"
+#include "platform/memory_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using emscripten::val;
 
-// Where the page's source is put for the compile, and where the standard
-// library is embedded.
-constexpr const char* kSourceFolder = "/source";
-constexpr const char* kLibraryFolder = "/lib";
+// The standard library, embedded in the module's own file system at build
+// time, and the folder the compile finds it in.
+constexpr const char* kEmbeddedLibrary = "/lib/std.LIB";
+constexpr const char* kLibraryFolder = "lib";
 
-struct Diagnostic {
-  uint32_t line = 0;
-  uint32_t column = 0;
-  std::string severity;
-  std::string message;
-};
-
-struct Outcome {
-  bool ok = false;
-  std::vector<Diagnostic> diagnostics;
-  std::vector<uint8_t> image;
-  std::string kind;  // "com" or "lib"
-  std::string listing;
-  std::string map;
-  std::string reports;  // as q7c prints them
-};
-
-// The page's source alone in its folder: a file of an earlier compile must
-// not be found by a USE of this one.
-std::string PutSource(const std::string& name, const std::string& source) {
-  std::error_code ec;
-  fs::remove_all(kSourceFolder, ec);
-  fs::create_directories(kSourceFolder);
-  fs::current_path(kSourceFolder);
-  std::ofstream(name, std::ios::binary) << source;
-  return name;
+const std::vector<uint8_t>& StandardLibrary() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream file(kEmbeddedLibrary, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+  }();
+  return bytes;
 }
 
-// q7c's reports are "file:line:col: severity: message" lines, each
-// followed by the source line and a caret.
-void CollectReports(const std::string& text, std::vector<Diagnostic>& into) {
-  static const std::regex kHead(R"(^[^:\n]*:(\d+):(\d+): (warning|error): (.*)$)");
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, kHead)) {
-      into.push_back({static_cast<uint32_t>(std::stoul(m[1])), static_cast<uint32_t>(std::stoul(m[2])), m[3],
-                      m[4]});
-    }
-  }
+// q7c's reports and its default warnings.
+q7::DiagnosticOptions Q7cDiagnostics() {
+  q7::DiagnosticOptions options;
+  options.ShowSource = true;
+  options.Program = "q7c";
+  options.Enabled.set();
+  options.Enabled.reset(static_cast<std::size_t>(q7::WarningKind::ForwardCall));
+  return options;
 }
 
-Outcome CompileSource(const std::string& source, const std::string& name) {
-  Outcome outcome;
-  std::ostringstream reports;
-  q7::Context ctx(reports);
-  ctx.Report.Options.ShowSource = true;
-  ctx.Report.Options.Program = "q7c";
-  ctx.Report.Options.Enabled.set();
-  ctx.Report.Options.Enabled.reset(static_cast<std::size_t>(q7::WarningKind::ForwardCall));
-  try {
-    q7::StartUp(ctx);
-    ctx.Code->KeepRoutineCopies();
-    ctx.LibraryPath = kLibraryFolder;
-    q7::FileNames names;
-    names.Source = PutSource(name, source);
-    names.TargetName = q7c::TargetStemBeside(names.Source);
-    names.LowerCaseExtension = true;
-    q7c::ListingRecorder listing(ctx);
-    q7::Compilation compilation(ctx, q7::ScreenClear::Never);
-    const q7::CompiledImage image = compilation.Compile(names);
-    outcome.image.assign(image.Bytes.begin(), image.Bytes.end());
-    outcome.kind = image.Kind == q7::TargetKind::Library ? "lib" : "com";
-    outcome.listing = listing.Text(ctx.Code->Image(), ctx.Code->Base());
-    outcome.map = q7c::LinkMap(ctx);
-    outcome.ok = true;
-  } catch (const q7::CompileError& e) {
-    if (auto spot = ctx.Report.Spot(e.Mark())) {
-      reports << q7::FormatSpotReport("q7c", "error", e.Message(), spot);
-    } else {
-      reports << e.Report();
-      Diagnostic d{0, 0, "error", e.Message()};
-      if (e.Where()) d.line = e.Where()->line, d.column = e.Where()->column;
-      outcome.diagnostics.push_back(d);
-    }
-  } catch (const std::exception& e) {
-    reports << "q7c: error: (system error) " << e.what() << "\n";
-    outcome.diagnostics.push_back({0, 0, "error", std::string("(system error) ") + e.what()});
+val Diagnostics(const q7::compiler::Result& result) {
+  val list = val::array();
+  for (const q7::compiler::Diagnostic& d : result.Diagnostics) {
+    val item = val::object();
+    item.set("line", d.Line);
+    item.set("column", d.Column);
+    item.set("severity", d.Severity == q7::Severity::Error ? "error" : "warning");
+    item.set("warning", d.Warning);
+    item.set("message", d.Message);
+    list.call<void>("push", item);
   }
-  outcome.reports = reports.str();
-  std::vector<Diagnostic> parsed;
-  CollectReports(outcome.reports, parsed);
-  parsed.insert(parsed.end(), outcome.diagnostics.begin(), outcome.diagnostics.end());
-  outcome.diagnostics = std::move(parsed);
-  return outcome;
+  return list;
 }
 
 val Compile(const std::string& source, const std::string& name) {
-  Outcome outcome = CompileSource(source, name);
-  val result = val::object();
-  result.set("ok", outcome.ok);
-  val diagnostics = val::array();
-  for (const Diagnostic& d : outcome.diagnostics) {
-    val item = val::object();
-    item.set("line", d.line);
-    item.set("column", d.column);
-    item.set("severity", d.severity);
-    item.set("message", d.message);
-    diagnostics.call<void>("push", item);
-  }
-  result.set("diagnostics", diagnostics);
-  // A copy: the view into the module's memory would change under the page.
-  val view(emscripten::typed_memory_view(outcome.image.size(), outcome.image.data()));
-  result.set("image", val::global("Uint8Array").new_(view));
-  result.set("kind", outcome.kind);
-  result.set("listing", outcome.listing);
-  result.set("map", outcome.map);
-  result.set("reports", outcome.reports);
-  return result;
+  q7::platform::MemoryFiles files;
+  files.Set(name, source);
+  files.Set(std::string(kLibraryFolder) + "/std.LIB", StandardLibrary());
+
+  q7::compiler::Request request;
+  request.Source = name;
+  request.Files = &files;
+  request.Diagnostics = Q7cDiagnostics();
+  request.Search.ConfigFile = std::nullopt;
+  request.Search.FallbackLibraryDirs = {kLibraryFolder};
+  request.NameMissingSource = true;
+  request.Want = {.Symbols = true, .Lines = true};  // the placements come with the symbols
+  const q7::compiler::Result result = q7::compiler::Compile(request);
+
+  val out = val::object();
+  out.set("ok", result.Ok);
+  out.set("diagnostics", Diagnostics(result));
+  std::string reports;
+  for (const auto& d : result.Diagnostics) reports += q7::compiler::ReportText(d, request.Diagnostics);
+  out.set("reports", reports);
+  // A copy: a view into the module's memory would change under the page.
+  const std::vector<uint8_t> image = result.Ok ? result.Image : std::vector<uint8_t>{};
+  out.set("image", val::global("Uint8Array").new_(val(emscripten::typed_memory_view(image.size(), image.data()))));
+  out.set("kind", result.Kind == q7::TargetKind::Library ? "lib" : "com");
+  out.set("listing", result.Ok ? q7c::Listing(result, files) : std::string());
+  out.set("map", result.Ok ? q7c::LinkMap(result.Placements) : std::string());
+  return out;
 }
 
 }  // namespace
