@@ -43,6 +43,7 @@ val Run(const val& image, const val& input, const std::string& name, double inst
   options.image = emscripten::convertJSArrayToNumberVector<uint8_t>(image);
   options.programName = Upper(name);
   options.folder = kDriveFolder;
+  options.engine = dosrun::EngineKind::Own;  // the interpreter: the browser runs no code made at run time
   if (instructionLimit > 0) options.instructionLimit = static_cast<uint64_t>(instructionLimit);
   PageConsole console(emscripten::convertJSArrayToNumberVector<uint8_t>(input));
   val result = val::object();
