@@ -21,6 +21,7 @@ compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& di
       resolved.File = spot->file;
       resolved.Line = spot->line;
       resolved.Column = spot->column;
+      resolved.SourceLine = spot->lineText;
     }
     out.Notes.push_back(std::move(resolved));
   }

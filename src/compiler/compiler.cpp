@@ -87,11 +87,7 @@ class Run {
       result_.Diagnostics.push_back(
           ErrorOf(DiagnosticOrigin::Configuration, std::string(e.what()) + " \"" + e.Key() + "\""));
     } catch (const CompileError& e) {
-      q7::Diagnostic error;
-      error.message = e.Message();
-      error.position = e.Where();
-      error.mark = e.Mark();
-      result_.Diagnostics.push_back(Resolved(ctx_.Report, error));
+      result_.Diagnostics.push_back(Resolved(ctx_.Report, e.AsDiagnostic()));
     } catch (const std::exception& e) {
       result_.Diagnostics.push_back(ErrorOf(DiagnosticOrigin::System, std::string("(system error) ") + e.what()));
     }

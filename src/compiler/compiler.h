@@ -73,6 +73,7 @@ struct Note {
   uint32_t Line = 0;
   uint32_t Column = 0;
   std::string Message;
+  std::string SourceLine;  // the text of that line, for a caret under the column
 };
 
 enum class DiagnosticOrigin { Source, Configuration, System };

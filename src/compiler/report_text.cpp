@@ -17,9 +17,14 @@ std::string ReportText(const Diagnostic& diagnostic, const DiagnosticOptions& op
   }
   if (!options.ShowSource)
     return FormatReport(warning ? kWarningMarker : kErrorMarker, diagnostic.Message, diagnostic.ClassicPosition);
-  std::optional<SourceSpot> spot;
-  if (diagnostic.Line != 0) spot = SourceSpot{diagnostic.File, diagnostic.Line, diagnostic.Column, diagnostic.SourceLine};
-  return FormatSpotReport(options.Program, warning ? "warning" : "error", diagnostic.Message, spot);
+  auto spotOf = [](const auto& place) {
+    std::optional<SourceSpot> spot;
+    if (place.Line != 0) spot = SourceSpot{place.File, place.Line, place.Column, place.SourceLine};
+    return spot;
+  };
+  std::string text = FormatSpotReport(options.Program, warning ? "warning" : "error", diagnostic.Message, spotOf(diagnostic));
+  for (const Note& note : diagnostic.Notes) text += FormatSpotReport(options.Program, "note", note.Message, spotOf(note));
+  return text;
 }
 
 }  // namespace q7::compiler

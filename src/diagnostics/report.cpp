@@ -24,6 +24,15 @@ std::string FormatReport(const char* marker, const std::string& message,
 
 std::string CompileError::Report() const { return FormatReport(kErrorMarker, message_, where_); }
 
+Diagnostic CompileError::AsDiagnostic() const {
+  Diagnostic error;
+  error.message = message_;
+  error.position = where_;
+  error.mark = mark_;
+  error.notes = notes_;
+  return error;
+}
+
 Reporter::Reporter(std::ostream& out, const PositionProvider& where)
     : ownFiles_(std::make_unique<platform::HostFiles>()), out_(&out), where_(&where), files_(ownFiles_.get()),
       marks_(*ownFiles_) {}
@@ -39,16 +48,6 @@ std::optional<SourceSpot> Reporter::Spot(const std::optional<SourceMark>& mark) 
   return spot;
 }
 
-const char* WarningName(WarningKind kind) {
-  switch (kind) {
-    case WarningKind::ForwardCall: return "forward-call";
-    case WarningKind::Redefinition: return "redefinition";
-    case WarningKind::NumberRange: return "number-range";
-    case WarningKind::LowerCaseKeyword: return "keyword-case";
-    case WarningKind::LibraryHazard: return "library-hazard";
-  }
-  return "";
-}
 
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot) {
@@ -72,6 +71,12 @@ void FatalAtMark(const Reporter& reporter, const std::string& message, const std
   throw CompileError(Capped(message), reporter.Position(), mark ? mark : reporter.Mark());
 }
 
+void FatalWithNotes(const Reporter& reporter, const std::string& message, const std::optional<SourceMark>& mark,
+                    std::vector<DiagnosticNote> notes) {
+  for (DiagnosticNote& note : notes) note.message = Capped(note.message);
+  throw CompileError(Capped(message), reporter.Position(), mark ? mark : reporter.Mark(), std::move(notes));
+}
+
 void FatalWithoutPosition(const std::string& message) { throw CompileError(Capped(message), std::nullopt); }
 
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message) {
@@ -79,9 +84,10 @@ void Warn(const Reporter& reporter, WarningKind kind, const std::string& message
 }
 
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
-            const std::optional<SourceMark>& mark) {
+            const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes) {
   const DiagnosticOptions& options = reporter.Options;
   if (!options.IsEnabled(kind)) return;
+  for (DiagnosticNote& note : notes) note.message = Capped(note.message);
   if (reporter.Sink) {
     Diagnostic warning;
     warning.severity = Severity::Warning;
@@ -89,11 +95,14 @@ void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& messa
     warning.message = Capped(message);
     warning.position = reporter.Position();
     warning.mark = mark;
+    warning.notes = std::move(notes);
     reporter.Sink->Take(warning);
     return;
   }
   if (options.ShowSource) {
     reporter.Out() << FormatSpotReport(options.Program, "warning", Capped(message), reporter.Spot(mark));
+    for (const DiagnosticNote& note : notes)
+      reporter.Out() << FormatSpotReport(options.Program, "note", note.message, reporter.Spot(note.mark));
   } else {
     reporter.Out() << FormatReport(kWarningMarker, Capped(message), reporter.Position());
   }

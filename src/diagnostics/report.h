@@ -7,10 +7,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "diagnostics/diagnostic.h"
 #include "diagnostics/mark_resolver.h"
 #include "diagnostics/source_mark.h"
+#include "diagnostics/warning_kinds.h"
 #include "platform/file_provider.h"
 
 namespace q7 {
@@ -18,18 +20,28 @@ namespace q7 {
 // Thrown by Fatal; only the driver catches it, prints the report and exits.
 class CompileError : public std::runtime_error {
  public:
-  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceMark> mark = {})
-      : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)), mark_(std::move(mark)) {}
+  CompileError(std::string message, std::optional<SourcePosition> where, std::optional<SourceMark> mark = {},
+               std::vector<DiagnosticNote> notes = {})
+      : std::runtime_error(message),
+        message_(std::move(message)),
+        where_(std::move(where)),
+        mark_(std::move(mark)),
+        notes_(std::move(notes)) {}
   const std::string& Message() const { return message_; }
   const std::optional<SourcePosition>& Where() const { return where_; }
   const std::optional<SourceMark>& Mark() const { return mark_; }
-  // The report as printed, starting with the line end that separates reports.
+  // More about the error at other places: the construct still open.
+  const std::vector<DiagnosticNote>& Notes() const { return notes_; }
+  // The report as printed, starting with the line end that separates
+  // reports; the classic form has no notes.
   std::string Report() const;
+  Diagnostic AsDiagnostic() const;
 
  private:
   std::string message_;
   std::optional<SourcePosition> where_;
   std::optional<SourceMark> mark_;
+  std::vector<DiagnosticNote> notes_;
 };
 
 inline constexpr const char* kErrorMarker = "**ERROR**";
@@ -45,24 +57,14 @@ std::string FormatReport(const char* marker, const std::string& message,
 std::string FormatSpotReport(const std::string& program, const char* severity, const std::string& message,
                              const std::optional<SourceSpot>& spot);
 
-// The warnings the compiler knows; each can be turned on or off.
-enum class WarningKind : uint8_t {
-  ForwardCall,       // a name used before its definition
-  Redefinition,      // a subroutine defined twice
-  NumberRange,       // a number that does not fit 16 bits
-  LowerCaseKeyword,  // a keyword spelled in the case not in use
-  LibraryHazard,     // a library routine that misbehaves when linked
-};
-inline constexpr std::size_t kWarningKinds = 5;
-
-// The name a warning is turned on and off by ("number-range").
-const char* WarningName(WarningKind kind);
-
 // How reports look and which warnings are given. The defaults are run's.
 struct DiagnosticOptions {
   bool ShowSource = false;  // the file:line:col form with the source line
   std::string Program = "run";
   std::bitset<kWarningKinds> Enabled{0b00011};
+  // Refuse what the classic compiler takes silently though it cannot run
+  // right: END inside a subroutine, a USE item after a used source.
+  bool RefuseTraps = false;
   bool IsEnabled(WarningKind kind) const { return Enabled.test(static_cast<std::size_t>(kind)); }
 };
 
@@ -115,6 +117,10 @@ class Reporter {
 // Like Fatal, but the exact position is the given one (a name's first use).
 [[noreturn]] void FatalAtMark(const Reporter& reporter, const std::string& message,
                               const std::optional<SourceMark>& mark);
+// Like FatalAtMark (at the current token when no mark is given), with
+// notes that point at other places.
+[[noreturn]] void FatalWithNotes(const Reporter& reporter, const std::string& message,
+                                 const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes);
 // Reports with no position at all (errors of the compiler's own set-up).
 [[noreturn]] void FatalWithoutPosition(const std::string& message);
 
@@ -122,7 +128,8 @@ class Reporter {
 // a warning that is turned off prints nothing.
 void Warn(const Reporter& reporter, WarningKind kind, const std::string& message);
 // The same with the exact position given; the classic one is the current.
+// Notes follow the report in the form that shows the source.
 void WarnAt(const Reporter& reporter, WarningKind kind, const std::string& message,
-            const std::optional<SourceMark>& mark);
+            const std::optional<SourceMark>& mark, std::vector<DiagnosticNote> notes = {});
 
 }  // namespace q7

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "support/test_support.h"
+
 namespace q7 {
 namespace {
 
@@ -73,6 +75,66 @@ TEST(Warn, PrintsAtOnceAndAnErrorFollowsOnItsOwnLine) {
   // The driver prints the error after the warnings already written.
   EXPECT_EQ(r.out.str() + ReportOf([&] { Fatal(r.report, "syntax error"); }),
             warning + "\n**ERROR** (prog.q7) syntax error in line 2 column 2.\n");
+}
+
+// Collects what the reporter hands on, as the compile's front door does.
+class CollectingSink final : public DiagnosticSink {
+ public:
+  std::vector<Diagnostic> taken;
+  void Take(const Diagnostic& diagnostic) override { taken.push_back(diagnostic); }
+};
+
+// A warning's notes reach the sink with it; a warning turned off reaches
+// neither the sink nor the stream.
+TEST(Warn, HandsTheNotesToTheSink) {
+  ReporterParts r;
+  r.report.Options.Enabled.set();
+  CollectingSink sink;
+  r.report.Sink = &sink;
+  WarnAt(r.report, WarningKind::NumberRange, "w", SourceMark{"prog.q7", 20}, {{SourceMark{"prog.q7", 2}, "more"}});
+  r.report.Options.Enabled.reset(static_cast<std::size_t>(WarningKind::Redefinition));
+  Warn(r.report, WarningKind::Redefinition, "subroutine allready defined");
+  EXPECT_EQ(r.out.str(), "");
+  ASSERT_EQ(sink.taken.size(), 1u);
+  ASSERT_EQ(sink.taken[0].notes.size(), 1u);
+  EXPECT_EQ(sink.taken[0].notes[0].mark->offset, 2u);
+  EXPECT_EQ(sink.taken[0].notes[0].message, "more");
+}
+
+// Without a sink the notes follow their warning in the form that shows the
+// source, each with its place, line and caret; the classic form has none.
+TEST(Warn, PrintsNotesAfterTheWarning) {
+  test::ScratchDir dir;
+  const std::string file = dir.Write("p.q7", "SUB add3 VAR a*;\n  add3(1, 2);\n").string();
+  ReporterParts r;
+  r.report.Options.Enabled.set();
+  r.position.where = SourcePosition{file, 2, 12};
+  const std::vector<DiagnosticNote> notes{{SourceMark{file, 0}, "defined here"}};
+  WarnAt(r.report, WarningKind::NumberRange, "add3 takes 1 argument, 2 given", SourceMark{file, 19}, notes);
+  EXPECT_EQ(r.out.str(), "\n*WARNING* (" + file + ") add3 takes 1 argument, 2 given in line 2 column 12.\n");
+  r.out.str("");
+  r.report.Options.ShowSource = true;
+  r.report.Options.Program = "q7c";
+  WarnAt(r.report, WarningKind::NumberRange, "add3 takes 1 argument, 2 given", SourceMark{file, 19}, notes);
+  EXPECT_EQ(r.out.str(), file + ":2:3: warning: add3 takes 1 argument, 2 given\n  add3(1, 2);\n  ^\n" + file +
+                             ":1:1: note: defined here\nSUB add3 VAR a*;\n^\n");
+}
+
+// An error thrown with notes keeps them for the driver's report.
+TEST(FatalWithNotes, CarriesTheNotesToTheCatch) {
+  ReporterParts r;
+  try {
+    FatalWithNotes(r.report, "m", SourceMark{"f", 1}, {{SourceMark{"f", 0}, "n"}});
+  } catch (const CompileError& e) {
+    const Diagnostic d = e.AsDiagnostic();
+    EXPECT_EQ(d.severity, Severity::Error);
+    EXPECT_EQ(d.mark->offset, 1u);
+    ASSERT_EQ(d.notes.size(), 1u);
+    EXPECT_EQ(d.notes[0].message, "n");
+    EXPECT_EQ(e.Report(), "\n**ERROR**m\n");
+    return;
+  }
+  ADD_FAILURE() << "no error";
 }
 
 }  // namespace

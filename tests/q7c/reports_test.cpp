@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "diagnostics/warning_kinds.h"
 #include "q7c/q7c_run.h"
 
 namespace q7::test {
@@ -75,6 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"keyword_hint_turned_off",
                    "MODULE m\nSUB main\n  if;\nRET\nSUB if\nRET\nEND\n",
                    {"-Wno-keyword-case"}, "", 0},
+        ReportCase{"every_warning_with_wall", "MODULE m\nSUB main\n  later;\nRET\nSUB later\nRET\nEND\n",
+                   {"-Wall"}, "prog.q7:3:3: warning: undefined identifier later\n  later;\n  ^\n", 0},
+        ReportCase{"wall_then_one_off", "MODULE m\nSUB main\n  later;\nRET\nSUB later\nRET\nEND\n",
+                   {"-Wall", "-Wno-forward-call"}, "", 0},
+        // -w silences whatever stands around it, and so leaves -Werror nothing to stop.
+        ReportCase{"no_warning_with_w", "MODULE m\nUSE std;\nSUB main\n  later; putn 70000;\nRET\nSUB later\nRET\nEND\n",
+                   {"-Werror", "-w", "-Wall"}, "", 0},
+        ReportCase{"warning_stops_the_compile_with_werror",
+                   "MODULE m\nUSE std;\nSUB main\n  putn 70000;\nRET\nEND\n",
+                   {"-Werror"},
+                   "prog.q7:4:8: warning: number 70000 does not fit in 16 bits and becomes 4464\n"
+                   "  putn 70000;\n       ^\n"
+                   "q7c: error: warnings treated as errors (-Werror)\n",
+                   1},
+        ReportCase{"werror_undone", "MODULE m\nUSE std;\nSUB main\n  putn 70000;\nRET\nEND\n",
+                   {"-Werror", "-Wno-error", "-Wno-number-range"}, "", 0},
+        ReportCase{"werror_without_a_warning", "MODULE m\nSUB main\nRET\nEND\n", {"-Werror"}, "", 0},
         ReportCase{"redefinition_warning_turned_off",
                    "MODULE m\nSUB main\nRET\nSUB main\nRET\nEND\n", {"-Wno-redefinition"}, "", 0},
         // A letter that is no directive is the fault, not the toggle after it.
@@ -134,6 +152,32 @@ TEST(Q7cLibraryHazards, WarnAtTheUseUnlessTurnedOff) {
   EXPECT_EQ(quiet.status, 0);
   // A routine the program does not take in is no hazard to it.
   EXPECT_EQ(folder.Q7c({"-L", "libs", "unused.q7"}).err, "");
+}
+
+// Under -Werror a compile that warned writes nothing: an earlier target,
+// listing and map stay as they were.
+TEST(Q7cWarningsAsErrors, LeaveEveryEarlierFileAsItWas) {
+  FrontEndFolder folder({{"prog.q7", "MODULE m\nUSE std;\nSUB main\n  putn 70000;\nRET\nEND\n"},
+                         {"q7x86.cfg", StdLibraryConfig()}, {"prog.com", "old"}, {"prog.map", "old map"}});
+  ProcessResult run = folder.Q7c({"-Werror", "--map", "prog.map", "-l", "prog.lst", "prog.q7"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder.Read("prog.com"), "old");
+  EXPECT_EQ(folder.Read("prog.map"), "old map");
+  EXPECT_EQ(FilesIn(folder.path()).count("prog.lst"), 0u);
+}
+
+// The help lists every warning by its flag, with its default.
+TEST(Q7cCommandLine, HelpListsEveryWarningWithItsDefault) {
+  FrontEndFolder folder;
+  const std::string help = folder.Q7c({"--help"}).out;
+  for (const WarningInfo& info : kWarnings) {
+    const std::string flag = std::string("  ") + info.name + " ";
+    const auto at = help.find(flag);
+    ASSERT_NE(at, std::string::npos) << flag;
+    const std::string line = help.substr(at, help.find('\n', at) - at);
+    EXPECT_NE(line.find(info.onByDefault ? "(on)" : "(off)"), std::string::npos) << line;
+  }
+  for (const char* flag : {"-Wall", "-Werror", "-w"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
 // The command line itself: help and version on standard output with

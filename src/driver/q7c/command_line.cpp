@@ -11,26 +11,28 @@ namespace {
 
 using q7::WarningKind;
 
-constexpr std::array<WarningKind, q7::kWarningKinds> kAllWarnings = {
-    WarningKind::ForwardCall, WarningKind::Redefinition, WarningKind::NumberRange, WarningKind::LowerCaseKeyword,
-    WarningKind::LibraryHazard};
-
-std::optional<WarningKind> WarningNamed(std::string_view name) {
-  for (WarningKind kind : kAllWarnings) {
-    if (name == WarningFlagName(kind)) return kind;
-  }
-  return std::nullopt;
-}
-
-// -Wname and -Wno-name, which CLI11 cannot take as they are written.
+// -Wname and -Wno-name, -Wall and -Werror, which CLI11 cannot take as they
+// are written; -w is taken apart, since it silences whatever comes.
 bool ApplyWarningFlag(std::string_view arg, Request& request, std::ostream& err) {
   std::string_view name = arg.substr(2);
+  if (name == "all") {
+    request.Warnings.set();
+    return true;
+  }
+  if (name == "error") {
+    request.WarningsAreErrors = true;
+    return true;
+  }
   bool on = true;
   if (name.starts_with("no-")) {
     on = false;
     name.remove_prefix(3);
   }
-  auto kind = WarningNamed(name);
+  if (name == "error") {
+    request.WarningsAreErrors = false;
+    return true;
+  }
+  auto kind = q7::WarningNamed(name);
   if (!kind) {
     err << "q7c: error: unknown warning option " << arg << "\n";
     return false;
@@ -40,10 +42,13 @@ bool ApplyWarningFlag(std::string_view arg, Request& request, std::ostream& err)
 }
 
 std::string WarningHelp() {
-  std::string text = "\nWarnings (turn one off with -Wno-NAME, on with -WNAME):\n";
-  for (WarningKind kind : kAllWarnings) {
-    text += std::string("  ") + WarningFlagName(kind) +
-            (DefaultWarnings().test(static_cast<std::size_t>(kind)) ? "" : " (off unless asked for)") + "\n";
+  std::string text =
+      "\nWarnings (turn one on with -WNAME, off with -Wno-NAME; -Wall: every one, -w: none; -Werror: a warning fails "
+      "the compile):\n";
+  for (const q7::WarningInfo& info : q7::kWarnings) {
+    std::string name = std::string("  ") + info.name;
+    name.resize(std::max<std::size_t>(name.size() + 1, 20), ' ');
+    text += name + info.summary + (info.onByDefault ? " (on)" : " (off)") + "\n";
   }
   return text;
 }
@@ -51,23 +56,23 @@ std::string WarningHelp() {
 }  // namespace
 
 std::bitset<q7::kWarningKinds> DefaultWarnings() {
-  std::bitset<q7::kWarningKinds> all;
-  all.set();
-  all.reset(static_cast<std::size_t>(WarningKind::ForwardCall));
-  return all;
+  std::bitset<q7::kWarningKinds> on;
+  for (const q7::WarningInfo& info : q7::kWarnings) on.set(static_cast<std::size_t>(info.kind), info.onByDefault);
+  return on;
 }
-
-const char* WarningFlagName(WarningKind kind) { return q7::WarningName(kind); }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   Request request;
   request.Warnings = DefaultWarnings();
+  bool silent = false;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (!arg.starts_with("-W")) rest.emplace_back(arg);
+    if (arg == "-w") silent = true;
+    else if (!arg.starts_with("-W")) rest.emplace_back(arg);
     else if (!ApplyWarningFlag(arg, request, err)) return {std::nullopt, 1};
   }
+  if (silent) request.Warnings.reset();
   std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments last first
 
   CLI::App app("Compiles a Q7 source into a DOS .com program or a .lib library.", "q7c");

@@ -19,14 +19,13 @@ struct Request {
   std::optional<std::string> MapFile;      // --map
   bool ClassicDiagnostics = false;         // --diagnostics=classic
   std::bitset<q7::kWarningKinds> Warnings;
+  bool WarningsAreErrors = false;          // -Werror
 };
 
-// The warnings q7c gives unless told otherwise: all but the forward-call
-// warning, since a name still undefined at the end is an error anyway.
+// The warnings q7c gives unless told otherwise, as the table of warnings
+// says: all but the forward-call warning, since a name still undefined at
+// the end is an error anyway.
 std::bitset<q7::kWarningKinds> DefaultWarnings();
-
-// The -W name of a warning ("number-range" for -Wno-number-range).
-const char* WarningFlagName(q7::WarningKind kind);
 
 // Parses the arguments. Help, version and errors are written to out and
 // err; the result is then the exit status instead of a request.

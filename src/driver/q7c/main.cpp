@@ -90,6 +90,7 @@ int Compile(const q7c::Request& request) {
   compile.Diagnostics.ShowSource = !request.ClassicDiagnostics;
   compile.Diagnostics.Program = "q7c";
   compile.Diagnostics.Enabled = request.Warnings;
+  compile.Diagnostics.RefuseTraps = true;
   compile.Search.ModuleDirs = request.ModuleDirs;
   compile.Search.LibraryDirs = request.LibraryDirs;
   compile.Search.ConfigFile = request.ConfigFile.value_or(kDefaultConfig);
@@ -105,8 +106,17 @@ int Compile(const q7c::Request& request) {
   const q7::FileNames names = NamesFor(request);
   compile.Source = names.Source;
   const q7::compiler::Result result = q7::compiler::Compile(compile);
-  for (const auto& diagnostic : result.Diagnostics) std::cerr << q7::compiler::ReportText(diagnostic, compile.Diagnostics);
+  bool warned = false;
+  for (const auto& diagnostic : result.Diagnostics) {
+    std::cerr << q7::compiler::ReportText(diagnostic, compile.Diagnostics);
+    warned = warned || diagnostic.Severity == q7::Severity::Warning;
+  }
   if (!result.Ok) return 1;
+  // Under -Werror a warning fails the run before any file is written.
+  if (request.WarningsAreErrors && warned) {
+    PrintError(compile.Diagnostics, q7::CompileError("warnings treated as errors (-Werror)", std::nullopt));
+    return 1;
+  }
   try {
     RefuseSharedOutputs(request, names.Target(result.Kind));
     // The listing and the map first: a run that fails for them changes no
