@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "diagnostics/warning_kinds.h"
 #include "driver/q7c/link_map.h"
 #include "driver/q7c/listing.h"
 #include "platform/memory_files.h"
@@ -36,8 +37,9 @@ q7::DiagnosticOptions Q7cDiagnostics() {
   q7::DiagnosticOptions options;
   options.ShowSource = true;
   options.Program = "q7c";
-  options.Enabled.set();
-  options.Enabled.reset(static_cast<std::size_t>(q7::WarningKind::ForwardCall));
+  for (const q7::WarningInfo& info : q7::kWarnings) {
+    options.Enabled.set(static_cast<std::size_t>(info.kind), info.onByDefault);
+  }
   return options;
 }
 
