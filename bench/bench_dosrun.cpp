@@ -1,7 +1,9 @@
 // Speed and memory of the DOS runner beside DOSBox (dynamic core,
 // cycles=max), start to exit, on compiled Q7 programs that store, call and
 // write to the console; and the emulated instructions per second of the
-// runner's core beside its Unicorn reference engine. One ROW line per figure.
+// runner's core beside its Unicorn reference engine, and what the guard
+// against stack overflows costs on code that calls and keeps frames. One ROW
+// line per figure.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +65,19 @@ SUB hundred
 RET
 SUB main
   CYCLE 200 DO hundred; LOOP
+RET
+END
+)"};
+
+// Calls 50 deep, 20,000 times: return addresses stored through BP and
+// parameters pushed, each a write the stack guard looks at.
+const Program kCalls{"calls", R"(MODULE calls
+USE std;
+VAR s;
+SUB down VAR n*; IF n > 0 THEN @s := s + 1; down(n - 1) FI RET
+SUB main
+  CYCLE 20000 DO down 50; LOOP
+  putn s; newline;
 RET
 END
 )"};
@@ -154,7 +169,7 @@ int main() {
   fs::path work = fs::temp_directory_path() / ("bench_dosrun." + std::to_string(getpid()));
   fs::create_directories(work);
   std::ofstream(work / "q7x86.cfg") << "library\n" << (bin.parent_path() / "lib").string() << "\n";
-  for (const Program* p : {&kCpuLoop, &kHello, &kOutput}) {
+  for (const Program* p : {&kCpuLoop, &kHello, &kOutput, &kCalls}) {
     std::ofstream(work / (std::string(p->name) + ".q7")) << p->source;
     if (RunProcess({(bin / "run").string(), p->name}, work, work / "compile.log").status != 0) {
       Fail(std::string("cannot compile ") + p->name + " (see " + (work / "compile.log").string() + ")");
@@ -202,10 +217,14 @@ int main() {
       peakKiB < 64 * 1024 ? "yes" : "no");
 
   // Emulated instructions per second, in-process, own core and Unicorn.
-  std::ifstream image(work / (std::string(kCpuLoop.name) + ".COM"), std::ios::binary);
-  dosrun::RunOptions options;
-  options.image.assign(std::istreambuf_iterator<char>(image), std::istreambuf_iterator<char>());
-  options.instructionLimit = UINT64_MAX;
+  auto load = [&](const Program& program) {
+    std::ifstream image(work / (std::string(program.name) + ".COM"), std::ios::binary);
+    dosrun::RunOptions options;
+    options.image.assign(std::istreambuf_iterator<char>(image), std::istreambuf_iterator<char>());
+    options.instructionLimit = UINT64_MAX;
+    return options;
+  };
+  dosrun::RunOptions options = load(kCpuLoop);
   SilentConsole console;
   auto rate = [&](dosrun::EngineKind engine, int runs) {
     options.engine = engine;
@@ -221,6 +240,14 @@ int main() {
   double unicorn = rate(dosrun::EngineKind::Unicorn, 1);
   bench::PrintRow("emulated instructions per second, CPU-bound loop (millions)", bench::Format("%.0f", own),
       "dosrun --engine unicorn", bench::Format("%.0f", unicorn), bench::Format("%.1fx", own / unicorn), "-", "-");
+  // The same core with the stack guard and without it.
+  options = load(kCalls);
+  double guarded = rate(dosrun::EngineKind::Own, 5);
+  options.stackGuard = false;
+  double unguarded = rate(dosrun::EngineKind::Own, 5);
+  bench::PrintRow("emulated instructions per second, calls 50 deep, stack guard on (millions)",
+      bench::Format("%.0f", guarded), "stack guard off", bench::Format("%.0f", unguarded),
+      bench::Format("%.2fx", guarded / unguarded), ">= 0.95x", guarded / unguarded >= 0.95 ? "yes" : "no");
   fs::remove_all(work, ec);
   return 0;
 }

@@ -13,6 +13,8 @@ compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& di
     out.Line = spot->line;
     out.Column = spot->column;
     out.SourceLine = spot->lineText;
+    out.SourceLineColumn = spot->textColumn;
+    out.SourceLineCut = spot->textCut;
   }
   for (const DiagnosticNote& note : diagnostic.notes) {
     Note resolved;
@@ -22,6 +24,8 @@ compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& di
       resolved.Line = spot->line;
       resolved.Column = spot->column;
       resolved.SourceLine = spot->lineText;
+      resolved.SourceLineColumn = spot->textColumn;
+      resolved.SourceLineCut = spot->textCut;
     }
     out.Notes.push_back(std::move(resolved));
   }

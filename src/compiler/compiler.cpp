@@ -115,6 +115,8 @@ class Run {
   void Finish() {
     result_.HeapFreeAtEnd = ctx_.Heap.Free();
     result_.SourcesRead = SourcesRead(ctx_, request_.Source);
+    for (const auto& library : ctx_.Libraries.Loaded) result_.LibrariesRead.push_back(library->Path);
+    result_.ConfigRead = ctx_.ConfigRead;
     if (!ctx_.Code) return;
     result_.LoadAddress = ctx_.Code->Base();
     if (request_.Want.Symbols || request_.LibraryCheck) result_.Placements = PlacementsOf(ctx_);

@@ -74,6 +74,8 @@ struct Note {
   uint32_t Column = 0;
   std::string Message;
   std::string SourceLine;  // the text of that line, for a caret under the column
+  uint32_t SourceLineColumn = 1;  // as in Diagnostic
+  bool SourceLineCut = false;
 };
 
 enum class DiagnosticOrigin { Source, Configuration, System };
@@ -88,6 +90,10 @@ struct Diagnostic {
   uint32_t Line = 0;
   uint32_t Column = 0;
   std::string SourceLine;  // the text of that line, for a caret under the column
+  // Of a long line only a window around the column: the column of its first
+  // byte, and whether more of the line follows it.
+  uint32_t SourceLineColumn = 1;
+  bool SourceLineCut = false;
   std::vector<Note> Notes;
   // The classic report's place: the file as opened and where the reading
   // stood when the fault was found; nothing for a fault of no source.
@@ -179,6 +185,10 @@ struct Result {
   // Every source file the compile read, the main one first, as opened: a
   // target written over one of them would lose it.
   std::vector<std::string> SourcesRead;
+  // The libraries it loaded and the configuration it read, as opened: an
+  // output written over one of them would lose it too.
+  std::vector<std::string> LibrariesRead;
+  std::optional<std::string> ConfigRead;
   // The classic memory report's two figures: the heap free before the
   // compile and after it.
   int32_t HeapFreeAtStart = 0;

@@ -47,6 +47,7 @@ std::string ConfigError::Report() const { return "\ninvalid cfg parameter \"" + 
 void ReadConfig(Context& ctx, const std::string& fileName) {
   auto bytes = platform::ReadWholeFile(*ctx.Files, fileName);
   if (!bytes) return;
+  ctx.ConfigRead = fileName;
   TextLines lines(std::move(*bytes));
   while (!lines.AtEnd()) {
     std::string key = lines.ReadLine();

@@ -19,7 +19,9 @@ std::string ReportText(const Diagnostic& diagnostic, const DiagnosticOptions& op
     return FormatReport(warning ? kWarningMarker : kErrorMarker, diagnostic.Message, diagnostic.ClassicPosition);
   auto spotOf = [](const auto& place) {
     std::optional<SourceSpot> spot;
-    if (place.Line != 0) spot = SourceSpot{place.File, place.Line, place.Column, place.SourceLine};
+    if (place.Line != 0) {
+      spot = SourceSpot{place.File, place.Line, place.Column, place.SourceLine, place.SourceLineColumn, place.SourceLineCut};
+    }
     return spot;
   };
   std::string text = FormatSpotReport(options.Program, warning ? "warning" : "error", diagnostic.Message, spotOf(diagnostic));

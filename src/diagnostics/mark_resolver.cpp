@@ -48,20 +48,28 @@ std::optional<SourceSpot> MarkResolver::Resolve(const SourceMark& mark, bool wit
   spot.line = static_cast<uint32_t>(next - lines->starts.begin());
   spot.column = static_cast<uint32_t>(mark.offset - lineStart + 1);
   // The line's text runs from its start to the first line end at or after
-  // the mark (a carriage return or an end-of-text byte ends it too).
+  // the mark (a carriage return or an end-of-text byte ends it too); of a
+  // long line only the window around the mark is read.
   if (!withText) return spot;
   auto reader = files_->Open(mark.file);
   if (!reader) return spot;
+  const std::size_t from = mark.offset - std::min(mark.offset - lineStart, kShownBeforeColumn);
+  const std::size_t upTo = mark.offset + kShownFromColumn;
+  spot.textColumn = static_cast<uint32_t>(from - lineStart + 1);
   std::array<uint8_t, 4096> piece;
-  for (std::size_t at = lineStart;;) {
-    auto n = reader->ReadAt(at, piece.data(), piece.size());
+  for (std::size_t at = from;;) {
+    auto n = reader->ReadAt(at, piece.data(), std::min(piece.size(), upTo + 1 - at));
     if (!n || *n == 0) break;
     std::size_t i = 0;
     for (; i < *n; ++i) {
       if (at + i >= mark.offset && EndsLine(piece[i])) break;
     }
+    if (at + i > upTo) {
+      spot.textCut = true;
+      i = upTo - at;
+    }
     spot.lineText.append(reinterpret_cast<const char*>(piece.data()), i);
-    if (i < *n) break;
+    if (i < *n || spot.textCut) break;
     at += *n;
   }
   return spot;

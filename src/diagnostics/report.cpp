@@ -56,11 +56,13 @@ std::string FormatSpotReport(const std::string& program, const char* severity, c
   std::string text = file + ":" + std::to_string(spot->line) + ":" + std::to_string(spot->column) + ": " +
                      severity + ": " + message + "\n";
   if (spot->lineText.empty()) return text;
-  // Tabs stay tabs under the source, so the caret lines up in any terminal.
-  std::string caret;
-  for (std::size_t i = 0; i + 1 < spot->column && i < spot->lineText.size(); ++i)
+  // Tabs stay tabs under the source, so the caret lines up in any terminal;
+  // "..." stands for the part of a long line that is not shown.
+  const bool cutBefore = spot->textColumn > 1;
+  std::string caret = cutBefore ? "   " : "";
+  for (std::size_t i = 0; i + spot->textColumn < spot->column && i < spot->lineText.size(); ++i)
     caret += spot->lineText[i] == '\t' ? '\t' : ' ';
-  return text + spot->lineText + "\n" + caret + "^\n";
+  return text + (cutBefore ? "..." : "") + spot->lineText + (spot->textCut ? "..." : "") + "\n" + caret + "^\n";
 }
 
 void Fatal(const Reporter& reporter, const std::string& message) {

@@ -25,7 +25,16 @@ struct SourceSpot {
   std::string file;
   uint32_t line = 0;
   uint32_t column = 0;
+  // The line's text; of a long line only a window around the column, from
+  // textColumn on, with more of the line after it when textCut is set.
   std::string lineText;
+  uint32_t textColumn = 1;
+  bool textCut = false;
 };
+
+// The bytes of a line that a report shows at most before and after its
+// column: a source of one enormous line gives a report of a few hundred.
+inline constexpr std::size_t kShownBeforeColumn = 160;
+inline constexpr std::size_t kShownFromColumn = 160;
 
 }  // namespace q7

@@ -13,14 +13,16 @@
 namespace q7 {
 namespace {
 
-// Every source file the compile read, the main one and those it used: the
-// target may replace none of them.
-std::vector<std::string> SourcesRead(const Context& ctx, const std::string& mainSource) {
-  std::vector<std::string> sources{mainSource};
+// Every file the compile read: the main source, those it used, the
+// libraries and the configuration. No output may replace one of them.
+std::vector<InputFile> FilesRead(const Context& ctx, const std::string& mainSource) {
+  std::vector<InputFile> files{{"source", mainSource}};
   for (const auto& head : ctx.CompiledFiles->Buckets) {
-    for (const Symbol* file = head.get(); file; file = file->Chain.get()) sources.push_back(file->Ident.str());
+    for (const Symbol* file = head.get(); file; file = file->Chain.get()) files.push_back({"source", file->Ident.str()});
   }
-  return sources;
+  for (const auto& library : ctx.Libraries.Loaded) files.push_back({"library", library->Path});
+  if (ctx.ConfigRead) files.push_back({"configuration", *ctx.ConfigRead});
+  return files;
 }
 
 }  // namespace
@@ -41,7 +43,11 @@ void Compilation::Run(const FileNames& names) { WriteTarget(names, Compile(names
 CompiledImage Compilation::Compile(const FileNames& names) { return CompileProgram(ctx_, names.Source); }
 
 void Compilation::WriteTarget(const FileNames& names, const CompiledImage& image) {
-  q7::WriteTarget(image.Bytes, names.Target(image.Kind), SourcesRead(ctx_, names.Source));
+  q7::WriteTarget(image.Bytes, names.Target(image.Kind), FilesRead(ctx_, names.Source));
+}
+
+void Compilation::RefuseOverwritingInputs(const FileNames& names, const std::string& output) {
+  q7::RefuseOverwritingInputs(output, FilesRead(ctx_, names.Source));
 }
 
 void Compilation::Done() {

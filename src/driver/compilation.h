@@ -28,6 +28,8 @@ class Compilation {
   // them before the target, so that a failure there changes no file either.
   CompiledImage Compile(const FileNames& names);
   void WriteTarget(const FileNames& names, const CompiledImage& image);
+  // Stops when `output` names a file the compile read.
+  void RefuseOverwritingInputs(const FileNames& names, const std::string& output);
 
   // Prints the memory report, then releases the global symbol table.
   void Done();

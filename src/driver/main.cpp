@@ -46,7 +46,7 @@ int CompileAndWrite(const std::vector<std::string>& args, q7::compiler::Request&
   if (!result.Ok) return Failed(result, request);
   for (const auto& warning : result.Diagnostics) std::cout << q7::compiler::ReportText(warning, request.Diagnostics);
   try {
-    q7::WriteTarget(result.Image, names.Target(result.Kind), result.SourcesRead, &files.Listings());
+    q7::WriteTarget(result.Image, names.Target(result.Kind), q7::InputsOf(result), &files.Listings());
   } catch (const q7::CompileError& e) {
     std::cout << e.Report() << std::flush;
     q7::platform::WaitForKeyIfTerminal();

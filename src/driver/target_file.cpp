@@ -5,12 +5,25 @@
 
 namespace q7 {
 
-void WriteTarget(std::span<const uint8_t> image, const std::string& target,
-                 const std::vector<std::string>& sources, platform::DirectoryListings* listings) {
-  for (const std::string& source : sources) {
-    if (platform::IsSameExistingFile(target, source, listings))
-      FatalWithoutPosition("cannot overwrite source " + target);
+std::vector<InputFile> InputsOf(const compiler::Result& result) {
+  std::vector<InputFile> inputs;
+  for (const std::string& source : result.SourcesRead) inputs.push_back({"source", source});
+  for (const std::string& library : result.LibrariesRead) inputs.push_back({"library", library});
+  if (result.ConfigRead) inputs.push_back({"configuration", *result.ConfigRead});
+  return inputs;
+}
+
+void RefuseOverwritingInputs(const std::string& output, const std::vector<InputFile>& inputs,
+                             platform::DirectoryListings* listings) {
+  for (const InputFile& input : inputs) {
+    if (platform::IsSameExistingFile(output, input.path, listings))
+      FatalWithoutPosition(std::string("cannot overwrite ") + input.kind + " " + output);
   }
+}
+
+void WriteTarget(std::span<const uint8_t> image, const std::string& target,
+                 const std::vector<InputFile>& inputs, platform::DirectoryListings* listings) {
+  RefuseOverwritingInputs(target, inputs, listings);
   if (!platform::WriteFileAtomically(target, image, listings)) FatalWithoutPosition("cannot write target " + target);
 }
 

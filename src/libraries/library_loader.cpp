@@ -74,6 +74,7 @@ void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& s
 
   auto image = std::make_unique<LibraryImage>();
   image->Ident = name;
+  image->Path = path;
   image->Data.assign(bytes->begin() + kMagicSize, bytes->end());
   image->held = std::make_unique<HeldBytes>(shelf.Heap, LibraryImage::kMeteredSize + name.size() + 1 + image->Data.size());
   shelf.Loaded.push_back(std::move(image));

@@ -21,6 +21,7 @@ class SymbolTable;
 struct LibraryImage {
   static constexpr std::size_t kMeteredSize = 64;
   std::string Ident;
+  std::string Path;  // the file it was read from
   std::vector<uint8_t> Data;
   std::unique_ptr<HeldBytes> held;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +66,10 @@ struct Context {
   // Statements.
   StatementState stmt;
 
-  // Search paths from the configuration file.
+  // Search paths from the configuration file, and its name when one was read.
   std::string ModulePath;
   std::string LibraryPath;
+  std::optional<std::string> ConfigRead;
 
   // Told of definitions and uses when set (the front door's recorder).
   CompileObserver* Observer = nullptr;

@@ -14,10 +14,12 @@ namespace q7::platform {
 std::optional<FileReader> FileReader::Open(const std::string& dosPath, DirectoryListings* listings) {
   auto path = ResolveDosPath(dosPath, listings);
   if (!path) return std::nullopt;
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, since a FIFO would wait for a writer; only a
+  // regular file is read, and then as usual.
+  int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return std::nullopt;
   }

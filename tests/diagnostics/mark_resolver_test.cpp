@@ -52,16 +52,31 @@ TEST(MarkResolver, FindsLineColumnAndTextOfEachMark) {
   EXPECT_FALSE(resolver.Resolve(SourceMark{"none.q7", 0}));
 }
 
-// A line longer than what is read at once is shown whole.
-TEST(MarkResolver, ShowsALongLineWhole) {
+// Of a long line only a window around the mark is read: from well before
+// it to well after it, or to the line's end or start when nearer.
+TEST(MarkResolver, ShowsAWindowOfALongLine) {
   platform::MemoryFiles files;
-  const std::string longLine(10000, 'a');
+  std::string longLine;
+  for (int i = 0; i < 10000; ++i) longLine += static_cast<char>('a' + i % 26);
   files.Set("long.q7", "x\n" + longLine + "\ny");
-  auto spot = MarkResolver(files).Resolve(SourceMark{"long.q7", 2 + 9000});
-  ASSERT_TRUE(spot);
-  EXPECT_EQ(spot->line, 2u);
-  EXPECT_EQ(spot->column, 9001u);
-  EXPECT_EQ(spot->lineText, longLine);
+  MarkResolver resolver(files);
+  struct Window {
+    std::size_t column;  // of the mark, 1-based
+    std::size_t first;   // the column the text starts at
+    std::size_t size;
+    bool cut;
+  };
+  for (const Window& w : {Window{9001, 9001 - kShownBeforeColumn, kShownBeforeColumn + kShownFromColumn, true},
+                          Window{10, 1, 9 + kShownFromColumn, true}, Window{9950, 9950 - kShownBeforeColumn, 211, false}}) {
+    SCOPED_TRACE(w.column);
+    auto spot = resolver.Resolve(SourceMark{"long.q7", 2 + w.column - 1});
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->line, 2u);
+    EXPECT_EQ(spot->column, w.column);
+    EXPECT_EQ(spot->textColumn, w.first);
+    EXPECT_EQ(spot->lineText, longLine.substr(w.first - 1, w.size));
+    EXPECT_EQ(spot->textCut, w.cut);
+  }
 }
 
 }  // namespace

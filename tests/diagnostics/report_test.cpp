@@ -48,6 +48,20 @@ TEST(FormatReport, WritesTheLineEndMarkerAndPosition) {
   for (const auto& [report, expected] : cases) EXPECT_EQ(report, expected);
 }
 
+// A window of a long line is marked "..." where the line goes on, and the
+// caret stays under the column.
+TEST(FormatSpotReport, MarksTheCutsOfALongLine) {
+  const auto spot = [](uint32_t column, std::string text, uint32_t textColumn, bool cut) {
+    return SourceSpot{"p.q7", 3, column, std::move(text), textColumn, cut};
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {FormatSpotReport("q7c", "error", "m", spot(3, "\tab x", 1, false)), "p.q7:3:3: error: m\n\tab x\n\t ^\n"},
+      {FormatSpotReport("q7c", "error", "m", spot(502, "abcdef", 500, true)), "p.q7:3:502: error: m\n...abcdef...\n     ^\n"},
+      {FormatSpotReport("q7c", "error", "m", spot(2, "abc", 1, true)), "p.q7:3:2: error: m\nabc...\n ^\n"},
+  };
+  for (const auto& [report, expected] : cases) EXPECT_EQ(report, expected);
+}
+
 TEST(Fatal, TakesThePositionThatTheProviderGives) {
   ReporterParts r;
   EXPECT_EQ(ReportOf([&] { Fatal(r.report, "can'nt open text"); }), "\n**ERROR**can'nt open text\n");

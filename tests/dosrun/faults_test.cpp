@@ -63,7 +63,7 @@ TEST(Faults, StatusesAreDistinctAndApartFromTheRunnerError) {
   for (StopReason reason :
        {StopReason::NotProvided, StopReason::InvalidOpcode, StopReason::DivideError,
         StopReason::Halted, StopReason::InstructionLimit, StopReason::MachineError,
-        StopReason::TimeLimit, StopReason::OutputLimit, StopReason::FileLimit}) {
+        StopReason::TimeLimit, StopReason::OutputLimit, StopReason::FileLimit, StopReason::StackOverflow}) {
     EXPECT_TRUE(statuses.insert(ExitStatusFor(reason)).second);
   }
 }
@@ -110,6 +110,31 @@ TEST(InterruptVectors, ProgramHandlersRunAndCanChainToTheDefaults) {
   Outcome run = RunFixture("vectors");
   EXPECT_EQ(run.result.reason, StopReason::Exited) << run.result.FaultMessage();
   EXPECT_EQ(run.out, "D3");
+}
+
+// Each way down through the stack into the program's own image stops at
+// the instruction that wrote there; without the guard the run goes on
+// into what it overwrote.
+TEST(StackOverflow, StopsAWriteIntoTheProgramsImage) {
+  for (auto [way, place] : {std::pair{"push", "0800:0116"}, {"call", "0800:0119"}, {"frame", "0800:010E"}}) {
+    for (bool traced : {false, true}) {
+      RunOptions options = FixtureOptions("stack_into_image");
+      options.arguments = {way};
+      options.instructionLimit = 1'000'000;
+      std::ostringstream trace;
+      if (traced) options.trace = &trace;
+      Outcome run = Execute(options);
+      EXPECT_EQ(run.result.ExitStatus(), 250) << way;
+      EXPECT_EQ(run.result.FaultMessage(),
+                std::string("dosrun: stack overflow into the program's code and data at ") + place)
+          << way;
+    }
+  }
+  RunOptions unguarded = FixtureOptions("stack_into_image");
+  unguarded.arguments = {"push"};
+  unguarded.instructionLimit = 1'000'000;
+  unguarded.stackGuard = false;
+  EXPECT_NE(Execute(unguarded).result.reason, StopReason::StackOverflow);
 }
 
 // NOPs that fall through into the stubs reach them as a jump does, traced

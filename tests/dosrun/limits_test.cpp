@@ -97,15 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                              EngineKind::Unicorn}),
     CaseName());
 
-// The passes of the copies count: far more instructions than the first
-// look at the clock, after 65,536 of them, would see if a REP counted once.
+// The passes of the copies count, so the clock is read in the middle of a
+// copy, where the run stops; were a REP counted once, the first look at the
+// clock would come seconds later, between copies.
 TEST(TimeLimit, CountsThePassesOfRepeatedInstructions) {
   RunOptions options = FixtureOptions("rep_loop");
   options.instructionLimit = UINT64_MAX;
   options.timeLimitSeconds = 0.2;
   Outcome run = Execute(options);
-  EXPECT_EQ(run.result.reason, StopReason::TimeLimit);
-  EXPECT_GT(run.result.instructions, uint64_t{1} << 20);
+  EXPECT_EQ(run.result.FaultMessage(), "dosrun: time limit of 0.2 s reached at 0800:010E");
 }
 
 // Input that never ends and never waits, as /dev/zero gives.

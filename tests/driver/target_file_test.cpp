@@ -16,11 +16,11 @@ TEST(WriteTarget, WritesTheImageAndNothingElse) {
   test::ScratchDir dir;
   dir.Write("prog.q7", "src");
   dir.Write("prog.COM", "stale");
-  WriteTarget(Bytes{0xCD, 0x20}, (dir.path() / "prog.COM").string(), {(dir.path() / "prog.q7").string()});
+  WriteTarget(Bytes{0xCD, 0x20}, (dir.path() / "prog.COM").string(), {{"source", (dir.path() / "prog.q7").string()}});
   EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.COM", "prog.q7"}));
   EXPECT_EQ(test::ReadWhole(dir.path() / "prog.COM"), "\xCD\x20");
   // An empty image is an empty file.
-  WriteTarget(Bytes{}, (dir.path() / "prog.COM").string(), {(dir.path() / "prog.q7").string()});
+  WriteTarget(Bytes{}, (dir.path() / "prog.COM").string(), {{"source", (dir.path() / "prog.q7").string()}});
   EXPECT_EQ(fs::file_size(dir.path() / "prog.COM"), 0u);
 }
 
@@ -29,7 +29,7 @@ TEST(WriteTarget, AnUnwritableTargetIsAnErrorWithoutPosition) {
   dir.Write("prog.q7", "src");
   std::string target = (dir.path() / "missing" / "prog.COM").string();
   try {
-    WriteTarget(Bytes{0xC3}, target, {(dir.path() / "prog.q7").string()});
+    WriteTarget(Bytes{0xC3}, target, {{"source", (dir.path() / "prog.q7").string()}});
     FAIL() << "no error";
   } catch (const CompileError& e) {
     EXPECT_EQ(e.Report(), "\n**ERROR**cannot write target " + target + "\n");
@@ -37,16 +37,29 @@ TEST(WriteTarget, AnUnwritableTargetIsAnErrorWithoutPosition) {
   EXPECT_EQ(test::FilesIn(dir.path()), (std::set<std::string>{"prog.q7"}));
 }
 
-TEST(WriteTarget, NeverReplacesASourceTheCompileRead) {
+TEST(WriteTarget, NeverReplacesAFileTheCompileRead) {
   test::ScratchDir dir;
   fs::path source = dir.Write("prog.COM", "source text");
   fs::path used = dir.Write("helper.q7", "used source");
-  const std::vector<std::string> sources{source.string(), used.string()};
+  fs::path library = dir.Write("std.LIB", "library");
+  fs::path config = dir.Write("q7x86.cfg", "configuration");
+  const std::vector<InputFile> inputs{
+      {"source", source.string()}, {"source", used.string()}, {"library", library.string()}, {"configuration", config.string()}};
   // The same file under another case, as DOS would see it.
-  EXPECT_THROW(WriteTarget(Bytes{0xC3}, (dir.path() / "PROG.com").string(), sources), CompileError);
-  EXPECT_THROW(WriteTarget(Bytes{0xC3}, (dir.path() / "HELPER.Q7").string(), sources), CompileError);
+  for (auto [target, message] : {std::pair{"PROG.com", "cannot overwrite source "}, {"HELPER.Q7", "cannot overwrite source "},
+                                 {"std.lib", "cannot overwrite library "}, {"Q7X86.CFG", "cannot overwrite configuration "}}) {
+    const std::string path = (dir.path() / target).string();
+    try {
+      WriteTarget(Bytes{0xC3}, path, inputs);
+      ADD_FAILURE() << "no error for " << target;
+    } catch (const CompileError& e) {
+      EXPECT_EQ(e.Report(), "\n**ERROR**" + std::string(message) + path + "\n");
+    }
+  }
   EXPECT_EQ(test::ReadWhole(source), "source text");
   EXPECT_EQ(test::ReadWhole(used), "used source");
+  EXPECT_EQ(test::ReadWhole(library), "library");
+  EXPECT_EQ(test::ReadWhole(config), "configuration");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "support/case_name.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <optional>
 
@@ -69,6 +71,16 @@ TEST_P(CompilerRun, PrintsReturnsAndLeaves) {
   // FilesIn lists every entry: a temporary file left behind shows too.
   EXPECT_EQ(FilesIn(dir.path()), c.left);
   for (const auto& [name, content] : c.contents) EXPECT_EQ(ReadWhole(dir.path() / name), content) << name;
+}
+
+// A FIFO would wait for a writer: it is refused at once, as a missing
+// source is.
+TEST(CompilerRun, ASourceThatIsAFifoIsRefusedAtOnce) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "prog.q7").c_str(), 0600), 0);
+  ProcessResult run = RunCompiler(dir.path(), {"prog"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, kCannotOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

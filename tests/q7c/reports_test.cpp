@@ -154,6 +154,24 @@ TEST(Q7cLibraryHazards, WarnAtTheUseUnlessTurnedOff) {
   EXPECT_EQ(folder.Q7c({"-L", "libs", "unused.q7"}).err, "");
 }
 
+// No output replaces a file the compile read: the configuration, a library.
+TEST(Q7cOutputs, NeverReplaceTheConfigurationOrALibrary) {
+  const std::string config = "module\n.\nlibrary\nlibs\n";
+  const std::string library("lib7q\x07\x00" "\x00\x00\x1B\x01\x00p\x00" "\xC3", 15);
+  FrontEndFolder folder({{"q7x86.cfg", config}, {"libs/hz.lib", library}, {"prog.q7", "MODULE p\nUSE hz;\nSUB main\nRET\nEND\n"}});
+  for (auto [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"-l", "q7x86.cfg", "prog.q7"}, "q7c: error: cannot overwrite configuration q7x86.cfg\n"},
+           {{"--map", "libs/HZ.LIB", "prog.q7"}, "q7c: error: cannot overwrite library libs/HZ.LIB\n"},
+           {{"-o", "Q7X86.CFG", "prog.q7"}, "q7c: error: cannot overwrite configuration Q7X86.CFG\n"}}) {
+    ProcessResult run = folder.Q7c(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, error);
+  }
+  EXPECT_EQ(folder.Read("q7x86.cfg"), config);
+  EXPECT_EQ(folder.Read("libs/hz.lib"), library);
+  EXPECT_EQ(FilesIn(folder.path()), (std::set<std::string>{"libs", "libs/hz.lib", "prog.q7", "q7x86.cfg"}));
+}
+
 // Under -Werror a compile that warned writes nothing: an earlier target,
 // listing and map stay as they were.
 TEST(Q7cWarningsAsErrors, LeaveEveryEarlierFileAsItWas) {

@@ -53,5 +53,43 @@ INSTANTIATE_TEST_SUITE_P(
         HazardCase{"StringWithoutJump", "50 E8 00 00 58 05 04 00 41 00",
                    "0013: routine p runs on into the bytes at 0116h"}));
 
+// The largest routine a library holds, made of call $+3; pop ax; add ax, 4
+// and a string of B9h, 0, which decodes as the start of an instruction
+// that swallows the next call: each string is found and skipped in the one
+// pass that meets its call, and the check ends in about a second where
+// finding one more string per pass would take minutes.
+TEST(CodeHazards, StringsHiddenByTheirNeighboursAreFoundInOnePass) {
+  std::vector<uint8_t> code;
+  const std::vector<uint8_t> unit = Hex("E8 00 00 58 05 04 00 B9 00");
+  while (code.size() + unit.size() < 0xFE00) code.insert(code.end(), unit.begin(), unit.end());
+  LibraryImage image;
+  image.Routine("p", 1, 0, code);
+  const LibraryFile file = ParseLibrary(image.Bytes());
+  ASSERT_TRUE(file.Valid());
+  std::vector<Problem> found = FindCodeHazards(file, image.Bytes(), Disassembler());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "routine p runs on into the bytes at 0115h");
+}
+
+// Strings that each turn up only behind the code decoded before them: a
+// string of B9h, 0 swallows the call after it, and each call loads the
+// address of the string before the one in front of it; only the last call,
+// loading the last string, shows at first.
+TEST(CodeHazards, StringsFoundOnlyBehindAreGivenUpAfterAFewPasses) {
+  std::vector<uint8_t> code;
+  const std::vector<uint8_t> unit = Hex("B9 00 E8 00 00 58 05 F2 FF");
+  for (int i = 0; i < 64; ++i) code.insert(code.end(), unit.begin(), unit.end());
+  const std::vector<uint8_t> last = Hex("E8 00 00 58 05 F4 FF");
+  code.insert(code.end(), last.begin(), last.end());
+  LibraryImage image;
+  image.Routine("p", 1, 0, code);
+  const LibraryFile file = ParseLibrary(image.Bytes());
+  ASSERT_TRUE(file.Valid());
+  std::string messages;
+  for (const Problem& p : FindCodeHazards(file, image.Bytes(), Disassembler())) messages += p.message + "\n";
+  EXPECT_NE(messages.find("routine p hides strings among its code past telling them apart"), std::string::npos)
+      << messages;
+}
+
 }  // namespace
 }  // namespace q7lib::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "q7lib/library_image.h"
@@ -54,6 +56,15 @@ TEST_F(InspectFile, ListsWhatItCouldReadOfABrokenChainAndFails) {
       << err_.str();
 }
 
+// Only the first bytes of a file too long for a library are read; the
+// report gives its whole size.
+TEST_F(InspectFile, ATooLongFileIsRefusedWithItsSize) {
+  LibraryImage image;
+  image.Data(std::vector<uint8_t>(1'000'000));
+  EXPECT_EQ(Run(image.Bytes(), Mode::Check), kStatusFailed);
+  EXPECT_NE(out_.str().find("file of 1000007 bytes is longer than the 65279 bytes"), std::string::npos) << out_.str();
+}
+
 TEST_F(InspectFile, WarningsAloneDoNotFailAListing) {
   LibraryImage image;
   image.Routine("a", 1, 0, {});
@@ -94,9 +105,14 @@ TEST_F(InspectFile, ANameThatIsNotThereFailsTheRun) {
   EXPECT_NE(err_.str().find(": no routine named \"sub\"\n"), std::string::npos) << err_.str();
 }
 
+// Neither a FIFO, which would wait for a writer, nor a device without end
+// is read.
 TEST(Inspect, AFileThatCannotBeReadFails) {
   test::ScratchFolder folder;
-  for (const std::string& path : {(folder.path() / "none.LIB").string(), folder.path().string()}) {
+  const std::string fifo = (folder.path() / "fifo.LIB").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {(folder.path() / "none.LIB").string(), folder.path().string(), fifo,
+                                  std::string("/dev/zero")}) {
     std::ostringstream out, err;
     InspectRequest request;
     request.file = path;

@@ -50,8 +50,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
       "Exit status: the program's return code, or for a stop of the runner's own 240\n"
       "(runner error), 241 (interrupt or function not provided), 242 (invalid opcode),\n"
       "243 (divide error), 244 (hlt), 245 (instruction limit), 246 (failure of the\n"
-      "Unicorn engine), 247 (time limit), 248 (output limit), 249 (file limit); a stop\n"
-      "always writes one \"dosrun:\" line to stderr.",
+      "Unicorn engine), 247 (time limit), 248 (output limit), 249 (file limit), 250\n"
+      "(stack overflow into the program); a stop always writes one \"dosrun:\" line to\n"
+      "stderr.",
       "dosrun"};
   app.set_version_flag("--version", "dosrun " DOSRUN_VERSION);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {

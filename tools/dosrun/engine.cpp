@@ -8,7 +8,9 @@ namespace {
 class OwnEngine final : public Engine {
  public:
   explicit OwnEngine(const EngineSetup& setup)
-      : cpu_(*setup.state, *setup.memory, setup.watchFrom, setup.watchSize) {}
+      : cpu_(*setup.state, *setup.memory, setup.watchFrom, setup.watchSize) {
+    cpu_.GuardImage(setup.guardFrom, setup.guardSize);
+  }
 
   EngineStop Run(uint64_t budget, uint64_t& executed, bool pastWatched,
                  cpu::StepObserver* observer) override {
@@ -21,6 +23,7 @@ class OwnEngine final : public Engine {
       case cpu::StopKind::Halted: result.kind = EngineStop::Kind::Halted; break;
       case cpu::StopKind::InvalidOpcode: result.kind = EngineStop::Kind::InvalidOpcode; break;
       case cpu::StopKind::Budget: result.kind = EngineStop::Kind::Budget; break;
+      case cpu::StopKind::StackOverflow: result.kind = EngineStop::Kind::StackOverflow; break;
       case cpu::StopKind::None: result.error = "the core stopped for no reason"; break;
     }
     return result;

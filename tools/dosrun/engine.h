@@ -17,6 +17,7 @@ struct EngineStop {
     Halted,
     InvalidOpcode,
     Budget,         // the instruction budget is used up
+    StackOverflow,  // a write through the stack or frame reached the program's image
     Failed,         // the engine itself failed: `error` says how
   };
   Kind kind = Kind::Failed;
@@ -47,6 +48,10 @@ struct EngineSetup {
   cpu::Memory* memory;
   uint32_t watchFrom;
   uint32_t watchSize;
+  // The program's image, which a write through the stack or the frame must
+  // not reach (the own core stops there; none when the size is 0).
+  uint32_t guardFrom = 0;
+  uint32_t guardSize = 0;
 };
 
 // Throws std::runtime_error when the engine cannot be started.

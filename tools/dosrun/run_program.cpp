@@ -45,8 +45,12 @@ class Session : private cpu::StepObserver {
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
     machine_.TakeWrittenRange();  // nothing has run from memory yet
-    engine_ = MakeEngine(options.engine, EngineSetup{&machine_.State(), &machine_.Memory(),
-                                                     kStubBase, kVectorCount});
+    EngineSetup setup{&machine_.State(), &machine_.Memory(), kStubBase, kVectorCount};
+    if (options.stackGuard) {
+      setup.guardFrom = Linear(kProgramSegment, kComLoadOffset);
+      setup.guardSize = static_cast<uint32_t>(options.image.size());
+    }
+    engine_ = MakeEngine(options.engine, setup);
   }
 
   RunResult Run() {
@@ -68,6 +72,7 @@ class Session : private cpu::StepObserver {
           pastStub = true;
           break;
         case EngineStop::Kind::Halted: stop_ = Fault(StopReason::Halted, where); break;
+        case EngineStop::Kind::StackOverflow: stop_ = Fault(StopReason::StackOverflow, where); break;
         case EngineStop::Kind::InvalidOpcode: stop_ = Fault(StopReason::InvalidOpcode, where); break;
         case EngineStop::Kind::Budget:
           stop_ = Fault(StopReason::InstructionLimit, where,

@@ -33,6 +33,9 @@ struct RunOptions {
   std::ostream* trace = nullptr;        // where each executed instruction is written
   const SymbolMap* symbols = nullptr;   // names the program's routines in the trace
   EngineKind engine = EngineKind::Own;
+  // Stops a push, call or BP-based store that reaches the program's image
+  // (the own core); off only to measure what the check costs.
+  bool stackGuard = true;
 };
 
 // Runs one .COM program to its end in a fresh machine. Throws LoadError

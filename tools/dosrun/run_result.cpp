@@ -16,6 +16,7 @@ int ExitStatusFor(StopReason reason) {
     case StopReason::TimeLimit: return 247;
     case StopReason::OutputLimit: return 248;
     case StopReason::FileLimit: return 249;
+    case StopReason::StackOverflow: return 250;
     case StopReason::HostFailure: return kStatusRunnerError;
   }
   return kStatusRunnerError;
@@ -29,6 +30,7 @@ std::string RunResult::FaultMessage() const {
     case StopReason::InvalidOpcode: event = "invalid opcode"; break;
     case StopReason::DivideError: event = "divide error"; break;
     case StopReason::Halted: event = "hlt executed"; break;
+    case StopReason::StackOverflow: event = "stack overflow into the program's code and data"; break;
     // A failure of the host has no place in the program.
     case StopReason::HostFailure: return "dosrun: " + what;
     default: event = what; break;

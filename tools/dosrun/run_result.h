@@ -19,6 +19,7 @@ enum class StopReason {
   TimeLimit,
   OutputLimit,       // bytes written to standard output and standard error
   FileLimit,         // bytes written to files in the drive folder
+  StackOverflow,     // a write through the stack or the frame reached the program's image
   HostFailure,       // the host refused a write to standard output or standard error
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,12 @@ using q7::op::CallRel16;
 using q7::op::MovAXImm16;
 using q7::op::PopAX;
 using q7::op::PushAX;
+
+// Compiled code places each string after the code that loads its address,
+// so one pass finds and skips them all. A string found behind, over code
+// decoded already, takes another pass; a file that keeps doing so is not
+// what the compiler makes, and is not decoded further.
+constexpr int kMostPasses = 4;
 
 uint16_t WordOf(const std::vector<uint8_t>& bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -63,12 +70,9 @@ class RoutineCheck {
 
   void Run() {
     if (routine_.codeSize == 0) return;
-    // Strings found in one pass keep the next from decoding them as code.
-    std::size_t known = 0;
-    do {
-      known = strings_.size();
-      Decode();
-    } while (strings_.size() != known);
+    bool settled = false;
+    for (int pass = 0; pass < kMostPasses && !settled; ++pass) settled = Decode();
+    if (!settled) Report(range_.start, "hides strings among its code past telling them apart");
     for (const InstructionLine& line : lines_) CheckInstruction(line);
     CheckFallThrough();
   }
@@ -79,10 +83,13 @@ class RoutineCheck {
                                 "routine " + DisplayName(routine_.name) + " " + what});
   }
 
+  // Strings never overlap but where they end alike, so the one that starts
+  // last at or before the address is the one that may hold it.
   std::optional<Trailing> StringAt(uint16_t address) const {
-    for (const Trailing& s : strings_) {
-      if (address >= s.at && address < s.at + s.size) return s;
-    }
+    auto after = strings_.upper_bound(address);
+    if (after == strings_.begin()) return std::nullopt;
+    const Trailing& s = std::prev(after)->second;
+    if (address < s.at + s.size) return s;
     return std::nullopt;
   }
 
@@ -93,24 +100,25 @@ class RoutineCheck {
     return static_cast<uint16_t>(at - address + (range_.Holds(at) ? 1 : 0));
   }
 
-  void Decode() {
+  // One instruction at a time, each string skipped as soon as it is known;
+  // true when no string turned up over code decoded before it.
+  bool Decode() {
     lines_.clear();
+    bool settled = true;
     uint16_t at = range_.start;
     while (at < range_.end) {
       if (auto s = StringAt(at)) {
         at = static_cast<uint16_t>(s->at + s->size);
         continue;
       }
-      uint16_t stop = range_.end;
-      for (const Trailing& s : strings_) {
-        if (s.at > at) stop = std::min(stop, s.at);
-      }
-      for (InstructionLine& line : disassembler_.Decode(bytes_.subspan(at - kImageBase, stop - at), at)) {
-        NoteString(line);
-        lines_.push_back(std::move(line));
-      }
-      at = stop;
+      auto next = strings_.upper_bound(at);
+      const uint16_t stop = next == strings_.end() ? range_.end : next->first;
+      InstructionLine line = disassembler_.DecodeOne(bytes_.subspan(at - kImageBase, stop - at), at);
+      if (auto text = NoteString(line); text && *text < at) settled = false;
+      at = static_cast<uint16_t>(at + line.bytes.size());
+      lines_.push_back(std::move(line));
     }
+    return settled;
   }
 
   // call $+3; pop ax; add ax, d: the address of a text d bytes past the pop.
@@ -121,14 +129,16 @@ class RoutineCheck {
     return bytes_[p] == PopAX && bytes_[p + 1] == AddAXImm16;
   }
 
-  void NoteString(const InstructionLine& line) {
-    if (!LoadsOwnAddress(line)) return;
+  // The address of the string the line's code loads, when it is new.
+  std::optional<uint16_t> NoteString(const InstructionLine& line) {
+    if (!LoadsOwnAddress(line)) return std::nullopt;
     const uint16_t pop = static_cast<uint16_t>(line.address + 3);
     const std::size_t p = pop - kImageBase;
     const uint16_t text = static_cast<uint16_t>(pop + (bytes_[p + 2] | (bytes_[p + 3] << 8)));
-    if (!range_.Holds(text) || StringAt(text)) return;
-    strings_.push_back(Trailing{text, TextSize(text)});
+    if (!range_.Holds(text) || StringAt(text)) return std::nullopt;
+    strings_.emplace(text, Trailing{text, TextSize(text)});
     trailing_.push_back(Trailing{text, 0});
+    return text;
   }
 
   void CheckInstruction(const InstructionLine& line) {
@@ -178,7 +188,7 @@ class RoutineCheck {
   Range range_;
   std::vector<Problem>& problems_;
   std::vector<InstructionLine> lines_;
-  std::vector<Trailing> strings_;
+  std::map<uint16_t, Trailing> strings_;  // by where they start
   std::vector<Trailing> trailing_;
 };
 

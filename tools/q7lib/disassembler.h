@@ -25,6 +25,8 @@ class Disassembler {
   Disassembler& operator=(const Disassembler&) = delete;
 
   std::vector<InstructionLine> Decode(std::span<const uint8_t> bytes, uint16_t address) const;
+  // The first instruction of the bytes (not empty), or their first byte as data.
+  InstructionLine DecodeOne(std::span<const uint8_t> bytes, uint16_t address) const;
 
  private:
   std::size_t handle_ = 0;

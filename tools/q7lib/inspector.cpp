@@ -1,9 +1,11 @@
 #include "q7lib/inspector.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <optional>
 
 #include "q7lib/code_hazards.h"
@@ -15,14 +17,34 @@
 namespace q7lib {
 namespace {
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+struct FileStart {
+  std::vector<uint8_t> bytes;  // the whole file, or its first bytes when it is too long for a library
+  std::size_t size;
+};
+
+// A regular file only, opened without waiting (a FIFO would wait for a
+// writer), and read no further than a byte past the largest library.
+std::optional<FileStart> ReadLibraryFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info{};
+  std::optional<FileStart> file;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    file = FileStart{std::vector<uint8_t>(kLargestFile + 1), 0};
+    while (file && file->size < file->bytes.size()) {
+      const ssize_t got = ::read(fd, file->bytes.data() + file->size, file->bytes.size() - file->size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) file.reset();
+      if (got <= 0) break;
+      file->size += static_cast<std::size_t>(got);
+    }
+  }
+  ::close(fd);
+  if (file) {
+    file->bytes.resize(file->size);
+    file->size = std::max<std::size_t>(file->size, static_cast<std::size_t>(info.st_size));
+  }
+  return file;
 }
 
 // Names on the command line are matched against the names as listed, so a
@@ -52,16 +74,17 @@ int Disassemble(const InspectRequest& request, const LibraryFile& file, const st
 }  // namespace
 
 int Inspect(const InspectRequest& request, std::ostream& out, std::ostream& err) {
-  const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(request.file);
-  if (!bytes) {
+  const std::optional<FileStart> read = ReadLibraryFile(request.file);
+  if (!read) {
     err << "q7lib: cannot read " << request.file << '\n';
     return kStatusFailed;
   }
-  LibraryFile file = ParseLibrary(*bytes);
+  const std::vector<uint8_t>& bytes = read->bytes;
+  LibraryFile file = ParseLibrary(bytes, read->size);
   if (request.mode == Mode::Check) {
     // The code is looked at only in a file whose records all hold.
     if (file.Valid()) {
-      const std::vector<Problem> hazards = FindCodeHazards(file, *bytes, Disassembler());
+      const std::vector<Problem> hazards = FindCodeHazards(file, bytes, Disassembler());
       file.problems.insert(file.problems.end(), hazards.begin(), hazards.end());
     }
     WriteProblems(out, request.file, file.problems);
@@ -71,7 +94,7 @@ int Inspect(const InspectRequest& request, std::ostream& out, std::ostream& err)
   WriteListing(out, request.file, file);
   WriteProblems(err, request.file, file.problems);
   int status = file.Valid() ? kStatusOk : kStatusFailed;
-  if (request.mode == Mode::Disassemble && Disassemble(request, file, *bytes, out, err) != kStatusOk) {
+  if (request.mode == Mode::Disassemble && Disassemble(request, file, bytes, out, err) != kStatusOk) {
     status = kStatusFailed;
   }
   return status;

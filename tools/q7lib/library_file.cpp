@@ -128,9 +128,11 @@ std::size_t LibraryFile::ErrorCount() const {
 
 std::size_t LibraryFile::WarningCount() const { return problems.size() - ErrorCount(); }
 
-LibraryFile ParseLibrary(std::span<const uint8_t> bytes) {
+LibraryFile ParseLibrary(std::span<const uint8_t> bytes) { return ParseLibrary(bytes, bytes.size()); }
+
+LibraryFile ParseLibrary(std::span<const uint8_t> bytes, std::size_t fileSize) {
   LibraryFile file;
-  file.fileSize = bytes.size();
+  file.fileSize = fileSize;
   if (bytes.size() < kMagicSize) {
     file.problems.push_back(
         {Severity::Error, 0,
@@ -149,9 +151,9 @@ LibraryFile ParseLibrary(std::span<const uint8_t> bytes) {
   }
   file.hasHeader = true;
   file.chainHead = WordAt(bytes, kChainHeadOffset);
-  if (bytes.size() > kLargestFile) {
+  if (fileSize > kLargestFile) {
     file.problems.push_back({Severity::Error, kLargestFile,
-                             "file of " + Decimal(bytes.size()) + " bytes is longer than the " + Decimal(kLargestFile) +
+                             "file of " + Decimal(fileSize) + " bytes is longer than the " + Decimal(kLargestFile) +
                                  " bytes a library image can hold"});
   }
   ChainWalk(bytes, file).Run();

@@ -63,5 +63,7 @@ struct LibraryFile {
 
 // Reads a .LIB image. Never fails: every fault becomes a Problem.
 LibraryFile ParseLibrary(std::span<const uint8_t> bytes);
+// The same for the first bytes of a longer file of fileSize bytes.
+LibraryFile ParseLibrary(std::span<const uint8_t> bytes, std::size_t fileSize);
 
 }  // namespace q7lib

@@ -78,9 +78,8 @@ void RefuseSharedOutputs(const q7c::Request& request, const std::string& target)
 }
 
 // Writes a report file that was asked for; a failure is an error of the run.
-void WriteReport(const std::string& file, const std::string& text, const std::string& source) {
-  if (q7::platform::IsSameExistingFile(file, source))
-    throw q7::CompileError("cannot overwrite source " + file, std::nullopt);
+void WriteReport(const std::string& file, const std::string& text, const std::vector<q7::InputFile>& inputs) {
+  q7::RefuseOverwritingInputs(file, inputs);
   if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())))
     throw q7::CompileError("cannot write " + file, std::nullopt);
 }
@@ -121,9 +120,10 @@ int Compile(const q7c::Request& request) {
     RefuseSharedOutputs(request, names.Target(result.Kind));
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
-    if (request.ListingFile) WriteReport(*request.ListingFile, q7c::Listing(result, files), names.Source);
-    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(result.Placements), names.Source);
-    q7::WriteTarget(result.Image, names.Target(result.Kind), result.SourcesRead, &files.Listings());
+    const std::vector<q7::InputFile> inputs = q7::InputsOf(result);
+    if (request.ListingFile) WriteReport(*request.ListingFile, q7c::Listing(result, files), inputs);
+    if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(result.Placements), inputs);
+    q7::WriteTarget(result.Image, names.Target(result.Kind), inputs, &files.Listings());
   } catch (const q7::CompileError& e) {
     PrintError(compile.Diagnostics, e);
     return 1;

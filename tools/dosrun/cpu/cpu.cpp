@@ -37,12 +37,27 @@ void Cpu::StopAt(StopKind kind, const Instruction& i) {
   endBlock_ = true;
 }
 
+void Cpu::StopAtOverflow(uint16_t cs, uint16_t ip) {
+  intoImage_ = false;
+  stop_ = Stop{StopKind::StackOverflow, cs, ip};
+}
+
 void Cpu::RunBlock(const Block& block, uint64_t& executed) {
+  const uint16_t cs = s.segs[kCS];
+  const uint16_t entry = s.ip;
   for (const Instruction& insn : block.code) {
     s.ip += insn.length;
     insn.run(*this, insn);
     ++executed;
-    if (endBlock_) break;
+    if (endBlock_) {
+      // Where the instruction started, found only when it overflowed.
+      if (intoImage_) {
+        uint16_t at = entry;
+        for (const Instruction* before = block.code.data(); before != &insn; ++before) at += before->length;
+        StopAtOverflow(cs, at);
+      }
+      break;
+    }
   }
 }
 
@@ -57,9 +72,11 @@ Stop Cpu::Step() {
 Stop Cpu::StepCounted() {
   stop_ = Stop{};
   bool trap = s.Tf();
-  Instruction insn = Decode(mem, s.segs[kCS], s.ip);
+  const uint16_t cs = s.segs[kCS], ip = s.ip;
+  Instruction insn = Decode(mem, cs, ip);
   s.ip += insn.length;
   insn.run(*this, insn);
+  if (intoImage_) StopAtOverflow(cs, ip);
   if (trap && stop_.kind == StopKind::None) Interrupt(1);
   return stop_;
 }

@@ -15,6 +15,7 @@ enum class StopKind : uint8_t {
   Halted,         // hlt
   InvalidOpcode,
   Budget,         // the instruction budget is used up
+  StackOverflow,  // a write through the stack or the frame reached the guarded range
 };
 
 struct Stop {
@@ -44,6 +45,14 @@ class Cpu final : private CodeWatcher {
   ~Cpu();
   Cpu(const Cpu&) = delete;
   Cpu& operator=(const Cpu&) = delete;
+
+  // A write through the stack or the frame (a push, a call, an interrupt, a
+  // memory operand based on BP) into [from, from + size), the program's own
+  // image, stops the run after the instruction that made it.
+  void GuardImage(uint32_t from, uint32_t size) {
+    guardFrom_ = from;
+    guardSize_ = size;
+  }
 
   // Runs until a stop; at most `budget` instructions, counted in `executed`.
   // An instruction in the watched range is counted and observed, then the
@@ -94,21 +103,30 @@ class Cpu final : private CodeWatcher {
   void WriteRm8(const Instruction& i, uint8_t v) {
     if (i.IsRegister()) {
       s.Byte(i.rm) = v;
-    } else {
-      Write8(Segment(i), Offset(i), v);
+      return;
     }
+    const uint16_t off = Offset(i);
+    Write8(Segment(i), off, v);
+    if (FrameBased(i)) GuardStackWrite(LinearAddress(Segment(i), off), 1);
   }
   void WriteRm16(const Instruction& i, uint16_t v) {
     if (i.IsRegister()) {
       s.regs[i.rm] = v;
-    } else {
-      Write16(Segment(i), Offset(i), v);
+      return;
     }
+    const uint16_t off = Offset(i);
+    Write16(Segment(i), off, v);
+    if (FrameBased(i)) GuardStackWrite(LinearAddress(Segment(i), off), 2);
   }
 
   void Push(uint16_t v) {
     s.regs[kSP] -= 2;
+    StoreAtStackTop(v);
+  }
+  // The store of a push, SP already lowered.
+  void StoreAtStackTop(uint16_t v) {
     Write16(s.segs[kSS], s.regs[kSP], v);
+    GuardStackWrite(LinearAddress(s.segs[kSS], s.regs[kSP]), 2);
   }
   uint16_t Pop() {
     uint16_t v = Read16(s.segs[kSS], s.regs[kSP]);
@@ -145,6 +163,16 @@ class Cpu final : private CodeWatcher {
  private:
   void CodeWritten(uint32_t linear) override;
   Stop StepCounted();
+  static bool FrameBased(const Instruction& i) {
+    return i.base == AddressBase::Bp || i.base == AddressBase::BpSi || i.base == AddressBase::BpDi;
+  }
+  void GuardStackWrite(uint32_t linear, uint32_t bytes) {
+    if (linear + bytes - 1 - guardFrom_ < guardSize_ + bytes - 1) {
+      intoImage_ = true;
+      endBlock_ = true;
+    }
+  }
+  void StopAtOverflow(uint16_t cs, uint16_t ip);
   uint64_t SpareForStep(uint64_t budget, uint64_t executed, const StepObserver* observer) const;
   void RunBlock(const Block& block, uint64_t& executed);
   bool Watched(uint32_t linear) const { return linear - watchFrom_ < watchSize_; }
@@ -153,6 +181,9 @@ class Cpu final : private CodeWatcher {
   uint32_t watchFrom_;
   uint32_t watchSize_;
   bool endBlock_ = false;
+  bool intoImage_ = false;  // the current instruction wrote into the guarded range
+  uint32_t guardFrom_ = 0;
+  uint32_t guardSize_ = 0;
   uint64_t spare_ = 0;           // instructions the budget has beyond the running block or step
   uint64_t* executed_ = nullptr; // the count of the current Run
   Stop stop_;

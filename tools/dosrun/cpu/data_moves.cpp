@@ -66,7 +66,7 @@ void Sahf(Cpu& cpu, const Instruction&) {
 // PUSH SP stores SP as decremented, as an 8086 does.
 void PushRegister(Cpu& cpu, const Instruction& i) {
   cpu.s.regs[kSP] -= 2;
-  cpu.Write16(cpu.s.segs[kSS], cpu.s.regs[kSP], cpu.s.regs[i.reg]);
+  cpu.StoreAtStackTop(cpu.s.regs[i.reg]);
 }
 void PopRegister(Cpu& cpu, const Instruction& i) { cpu.s.regs[i.reg] = cpu.Pop(); }
 template <SegmentRegister seg>
@@ -75,7 +75,7 @@ template <SegmentRegister seg>
 void PopSegment(Cpu& cpu, const Instruction&) { cpu.s.segs[seg] = cpu.Pop(); }
 void PushEv(Cpu& cpu, const Instruction& i) {
   cpu.s.regs[kSP] -= 2;
-  cpu.Write16(cpu.s.segs[kSS], cpu.s.regs[kSP], cpu.ReadRm16(i));
+  cpu.StoreAtStackTop(cpu.ReadRm16(i));
 }
 void PopEv(Cpu& cpu, const Instruction& i) { cpu.WriteRm16(i, cpu.Pop()); }
 void PushIv(Cpu& cpu, const Instruction& i) { cpu.Push(i.imm); }
