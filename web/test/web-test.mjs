@@ -74,6 +74,22 @@ function expectEqual(actual, expected, what) {
 
 const examples = readdirSync(examplesDir).filter((f) => f.endsWith(".q7")).sort();
 const readExample = (name) => readFileSync(join(examplesDir, name), "utf8");
+const FILES = `MODULE files
+USE std;
+VAR h, n, buf[32];
+SUB main
+  @h := fcreate 'NOTE.TXT';
+  putn fwrite(h, 'kept on the drive', 17); newline;
+  fclose h;
+  @h := fopen 'note.txt';
+  @n := fread(h, @buf, 32);
+  fclose h;
+  putn n; newline;
+  pokeb(@buf + n, 0);
+  puts @buf; newline;
+RET
+END
+`;
 const ENDLESS = "MODULE endless\nUSE std;\nVAR n;\nSUB main\n  DO @n := n + 1; LOOP\nRET\nEND\n";
 
 await check("the web build's compiler prints run's memory report and writes run's file modes", async () => {
@@ -119,12 +135,18 @@ try {
     });
   }
 
-  // Programs that read their input, run with the test cases' inputs.
-  for (const name of ["reverse", "wc"]) {
-    await check(`${name}.q7 with input: output and status are dosrun's`, async () => {
-      const input = readFileSync(join(programsDir, `${name}.in`), "utf8");
-      const web = await compileInPage(readExample(`${name}.q7`), `${name}.q7`);
-      const run = await runInPage(web.image, input, { name: `${name.toUpperCase()}.COM` });
+  // Programs that read their input (the test cases' inputs), and one that
+  // writes a file of its drive and reads it back.
+  const runs = [
+    { name: "reverse.q7", source: readExample("reverse.q7"), input: readFileSync(join(programsDir, "reverse.in"), "utf8") },
+    { name: "wc.q7", source: readExample("wc.q7"), input: readFileSync(join(programsDir, "wc.in"), "utf8") },
+    { name: "files.q7", source: FILES, input: "" },
+  ];
+  for (const { name, source, input } of runs) {
+    await check(`${name}: output and status are dosrun's`, async () => {
+      const web = await compileInPage(source, name);
+      expectEqual(web.diagnostics, [], "diagnostics");
+      const run = await runInPage(web.image, input, { name: name.replace(".q7", ".COM").toUpperCase() });
       const native = dosrun(Buffer.from(web.image), input);
       expectEqual([run.stdout, run.stderr, run.status], [native.stdout, native.stderr, native.status], "run");
     });
