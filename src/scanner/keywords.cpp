@@ -75,6 +75,55 @@ std::string KeywordInOtherCase(const Scanner& scan, std::string_view s) {
   return "";
 }
 
+namespace {
+
+// The edits that turn a into b, a swap of neighbours counting as one; the
+// strings are a keyword's length give or take two.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  constexpr std::size_t kMax = 16;
+  std::size_t d[kMax + 1][kMax + 1];
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string KeywordMisspeltAs(const Scanner& scan, std::string_view s) {
+  if (s.size() < 2 || s.size() > 10) return "";
+  const bool upper = scan.options.U;
+  for (char c : s) {
+    if (!(upper ? (c >= 'A' && c <= 'Z') : (c >= 'a' && c <= 'z'))) return "";
+  }
+  // Of keywords as near, the one that begins as s does for longest: NEX is
+  // NEXT rather than NEW.
+  auto prefix = [s](const std::string& keyword) {
+    std::size_t n = 0;
+    while (n < s.size() && n < keyword.size() && s[n] == keyword[n]) ++n;
+    return n;
+  };
+  std::string best;
+  std::size_t bestDistance = 3;
+  for (uint8_t i = 1; i <= kKeywordCount; ++i) {
+    std::string active = ActiveKeyword(scan, static_cast<Keyword>(i));
+    const std::size_t shorter = std::min(active.size(), s.size()), longer = std::max(active.size(), s.size());
+    if (longer - shorter > 2) continue;
+    const std::size_t limit = shorter >= 4 ? 2 : 1;
+    const std::size_t distance = EditDistance(s, active);
+    if (distance <= limit && (distance < bestDistance || (distance == bestDistance && prefix(active) > prefix(best)))) {
+      best = std::move(active);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 std::string ActiveKeyword(const Scanner& scan, Keyword index) {
   const auto& table = scan.options.U ? UpperKeywords : LowerKeywords;
   return std::string(index < table.size() ? table[index] : "");

@@ -41,6 +41,11 @@ Keyword LookupKeyword(Scanner& scan, std::string_view s);
 // The active spelling of the keyword that s spells in other letter case
 // ("IF" for "if" under $U+), or "" when s is no keyword in any case.
 std::string KeywordInOtherCase(const Scanner& scan, std::string_view s);
+// The keyword, in the case in use, that s misspells by an edit or two (a
+// letter added, dropped or changed, two neighbours swapped): one edit for
+// the short ones. Only a name written in the keywords' case is looked at,
+// as the program's own names mostly are not; empty when none is near.
+std::string KeywordMisspeltAs(const Scanner& scan, std::string_view s);
 
 // The text of keyword i in the table that $U selects.
 std::string ActiveKeyword(const Scanner& scan, Keyword index);

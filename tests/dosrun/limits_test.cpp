@@ -108,6 +108,19 @@ TEST(TimeLimit, CountsThePassesOfRepeatedInstructions) {
   EXPECT_EQ(run.result.FaultMessage(), "dosrun: time limit of 0.2 s reached at 0800:010E");
 }
 
+// Code that stores into itself is slow for Unicorn to translate: its runs
+// end by the clock, long before their budget, so the count at the stop is
+// no whole number of the runner's slices of 65,536 instructions.
+TEST(TimeLimit, EndsUnicornRunsByTheClock) {
+  RunOptions options = FixtureOptions("self_modify_forever");
+  options.engine = EngineKind::Unicorn;
+  options.instructionLimit = UINT64_MAX;
+  options.timeLimitSeconds = 0.2;
+  Outcome run = Execute(options);
+  EXPECT_EQ(run.result.reason, StopReason::TimeLimit);
+  EXPECT_NE(run.result.instructions % 65536, 0u) << run.result.instructions;
+}
+
 // Input that never ends and never waits, as /dev/zero gives.
 class EndlessZeros : public StringConsole {
  public:

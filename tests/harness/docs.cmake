@@ -9,7 +9,8 @@ add_test(NAME docs.examples
 add_test(NAME docs.front_page
   COMMAND sh ${harness}/docs_examples.sh $<TARGET_FILE:run> $<TARGET_FILE:dosrun>
           ${PROJECT_SOURCE_DIR} ${e2e_scratch}/front_page)
-set_tests_properties(docs.examples docs.front_page PROPERTIES LABELS docs ENVIRONMENT "LIBRARY_DIR=${library_dir}")
+set_tests_properties(docs.examples docs.front_page PROPERTIES LABELS docs
+                     ENVIRONMENT "LIBRARY_DIR=${library_dir};Q7C=$<TARGET_FILE:q7c>")
 # The manual pages take their option and status lists from docs/tools.md's
 # tables; those must list what each tool's --help lists.
 add_test(NAME docs.man_pages

@@ -18,6 +18,11 @@
 # it stands (`lib/shapes.q7` gives `lib/shapes.LIB`). Each page gets a folder
 # of its own with a q7x86.cfg whose "library" key names lib and LIBRARY_DIR.
 #
+# With Q7C set (the path of q7c), every example that compiles and runs as
+# shown is compiled with q7c too, which must print nothing: no warning of
+# q7c is a false alarm on a program that does what its page says. An example
+# that shows a trap on purpose marks its block `output q7c-warns`.
+#
 # docs_examples.sh RUN DOSRUN DOCS SCRATCH
 set -u
 run=$1 dosrun=$2 docs=$3 scratch=$4
@@ -117,6 +122,12 @@ for page_file in "$docs"/*.md; do
         elif [ "$status" -ne 0 ]; then
           fail "$target does not compile:"; cat "$folder/compile.txt" >&2
         else
+          case $file in *q7c-warns*) warns=1 ;; *) warns=0 ;; esac
+          file=$(printf "%s" "${file%q7c-warns}" | tr -d " ")
+          if [ -n "${Q7C:-}" ] && [ "$warns" = 0 ]; then
+            (cd "$work" && "$Q7C" -o q7c-check.com "$target" < /dev/null > "$folder/q7c.txt" 2>&1)
+            [ -s "$folder/q7c.txt" ] && { fail "q7c warns of $target:"; cat "$folder/q7c.txt" >&2; }
+          fi
           want=0
           case $file in status=*) want=${file#status=} ;; esac
           stem=${target%.*}

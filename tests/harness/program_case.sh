@@ -4,7 +4,9 @@
 # NAME.in (or no input) with the arguments of NAME.args (one a line, or
 # none) and compares its standard output byte for byte with NAME.out, its
 # exit status with NAME.status (default 0) and the files it wrote with
-# those of the folder NAME.after (when there is one).
+# those of the folder NAME.after (when there is one). The program then runs
+# again with --engine interp, from the folder as it was before the first
+# run, and must do exactly the same.
 #
 # program_case.sh RUN DOSRUN NASM CASES NAME SCRATCH
 set -u
@@ -22,8 +24,12 @@ input=/dev/null
 tail=$(case_tail "$cases" "$name")
 # dosrun puts one blank before its argument: the tail as DOS would pass it.
 if [ -n "$tail" ]; then set -- "${tail# }"; else set --; fi
+interp=$scratch.interp
+rm -rf "$interp" && cp -R "$scratch" "$interp"
 (cd "$scratch" && "$dosrun" "$program" "$@" < "$input" > stdout.bin 2> stderr.txt)
 status=$?
+(cd "$interp" && "$dosrun" --engine interp "$program" "$@" < "$input" > stdout.bin 2> stderr.txt)
+interp_status=$?
 
 failed=0
 want=$(expected_status "$cases" "$name")
@@ -37,6 +43,18 @@ if ! cmp -s "$cases/$name.out" "$scratch/stdout.bin"; then
   failed=1
 fi
 check_written_files "$cases" "$name" "$scratch" || failed=1
+if [ "$interp_status" != "$status" ]; then
+  echo "FAIL $name: exit status $interp_status with --engine interp, $status without" >&2
+  failed=1
+fi
+for stream in stdout.bin stderr.txt; do
+  if ! cmp -s "$scratch/$stream" "$interp/$stream"; then
+    show_difference "FAIL $name: $stream differs with --engine interp" \
+      own "$scratch/$stream" interp "$interp/$stream"
+    failed=1
+  fi
+done
+check_written_files "$cases" "$name" "$interp" "$name (--engine interp)" || failed=1
 if [ "$failed" -ne 0 ] && [ -s "$scratch/stderr.txt" ]; then
   echo "dosrun's standard error:" >&2
   cat "$scratch/stderr.txt" >&2

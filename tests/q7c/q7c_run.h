@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ class FrontEndFolder {
  private:
   ScratchDir dir_;
 };
+
+// One compile: the source and flags, the exact standard error, the status.
+struct ReportCase {
+  const char* name;
+  std::string source;
+  std::vector<std::string> flags;
+  std::string err;
+  int status;
+};
+inline void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 // A configuration naming the folder of the compiled standard library.
 std::string StdLibraryConfig();

@@ -6,17 +6,6 @@
 namespace q7::test {
 namespace {
 
-// One compile: the source and flags, the exact standard error, the status.
-struct ReportCase {
-  const char* name;
-  std::string source;
-  std::vector<std::string> flags;
-  std::string err;
-  int status;
-};
-
-void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
-
 class Q7cReports : public testing::TestWithParam<ReportCase> {};
 
 // Reports go to standard error only, nothing else is printed, and a failed
@@ -36,11 +25,12 @@ TEST_P(Q7cReports, PrintsTheExactReportAtTheToken) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Q7cReports,
     testing::Values(
-        // run reports this at the start of the next line.
+        // run reports this at the start of the next line; the note shows the IF.
         ReportCase{"missing_then_at_the_next_token",
                    "MODULE m\nUSE std;\nSUB main\n  IF 1 = 1\n    putn 1;\n  FI\nRET\nEND\n",
                    {},
-                   "prog.q7:6:3: error: error in if statement\n  FI\n  ^\n",
+                   "prog.q7:6:3: error: error in if statement\n  FI\n  ^\n"
+                   "prog.q7:4:3: note: IF at 4:3 has no THEN\n  IF 1 = 1\n  ^\n",
                    1},
         // run reports it at the end of the file, after a warning at the use.
         // Of two undefined names, the one used first; the tab stays under the caret.

@@ -1,8 +1,10 @@
 #!/bin/sh
 # q7c runs the same compiler core as run: every compiled program case of
 # tests/programs (built as the program cases build it, companions included)
-# comes out of q7c byte for byte as it comes out of run, and q7c prints no
-# error for it.
+# comes out of q7c byte for byte as it comes out of run, and q7c prints
+# nothing for it: no error and no warning, so none of its warnings is a
+# false alarm on these programs. A case that falls into a trap on purpose,
+# to show what run does with it, has q7c's exact report in NAME.q7c.
 #
 # same_bytes.sh RUN Q7C CASES SCRATCH
 set -u
@@ -16,12 +18,23 @@ for source in "$cases"/*.q7; do
   [ -f "$cases/$name.out" ] || continue
   folder=$scratch/$name
   build_case "$run" nasm "$cases" "$name" "$folder" || { failed=1; continue; }
-  if ! (cd "$folder" && "$q7c" -o by-q7c.com "$name.q7" < /dev/null > q7c.txt 2>&1); then
+  if [ -f "$cases/$name.q7c" ]; then
+    (cd "$folder" && "$q7c" -o by-q7c.com "$name.q7" < /dev/null > q7c.txt 2>&1)
+    if ! cmp -s "$cases/$name.q7c" "$folder/q7c.txt"; then
+      show_difference "FAIL $name: q7c's report differs from $name.q7c" \
+        expected "$cases/$name.q7c" actual "$folder/q7c.txt"
+      failed=1
+    fi
+  elif ! (cd "$folder" && "$q7c" -o by-q7c.com "$name.q7" < /dev/null > q7c.txt 2>&1); then
     echo "FAIL $name: q7c failed:" >&2
     cat "$folder/q7c.txt" >&2
     failed=1
   elif ! cmp -s "$folder/$program" "$folder/by-q7c.com"; then
     echo "FAIL $name: q7c wrote other bytes than run" >&2
+    failed=1
+  elif [ -s "$folder/q7c.txt" ]; then
+    echo "FAIL $name: q7c warned of a program that runs as its case shows:" >&2
+    cat "$folder/q7c.txt" >&2
     failed=1
   fi
   compared=$((compared + 1))

@@ -1,6 +1,7 @@
 // cpucheck: runs cases of the 8086 single-step suite (FILE.json.gz, with
 // metadata.json beside it) on dosrun's core, one instruction per case, and
-// compares registers, flags under the suite's masks, and memory.
+// compares registers, flags under the suite's masks, and memory. With
+// --blocks each case runs inside a cached block instead of as one step.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "dosrun/cpu/cpu.h"
+#include "dosrun/cpu/decoder.h"
 #include "skipped_families.h"
 #include "suite_case.h"
 
@@ -37,19 +39,66 @@ const RegisterSlot kRegisters[] = {
     {"ip", [](CpuState& s) { return &s.ip; }},
 };
 
+constexpr uint8_t kHlt = 0xF4;
+
+// Whether the case's instruction changes the byte at a linear address (the
+// final bytes also list the unchanged ones around the instruction).
+bool Stores(const cpucheck::SuiteCase& c, uint32_t linear) {
+  for (const auto& [address, value] : c.final.ram) {
+    if ((address & Memory::kMask) != linear) continue;
+    for (const auto& [before, old] : c.initial.ram) {
+      if ((before & Memory::kMask) == linear) return old != value;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Runs the case's instruction as the first of a cached block: a HLT right
+// after it ends a block that goes on, and a stop at the final CS:IP one
+// that jumps or enters an interrupt; one that jumps to itself runs alone
+// in its block, on a budget of one. False when the case leaves no room for
+// that (it stores into the byte after the instruction), so that it is
+// stepped. The byte there is put back afterwards.
+bool RunInBlock(const cpucheck::SuiteCase& c, CpuState& state, Memory& memory) {
+  using namespace dosrun::cpu;
+  const uint16_t cs = state.segs[kCS], ip = state.ip;
+  const Instruction insn = Decode(memory, cs, ip);
+  const uint32_t after = LinearAddress(cs, static_cast<uint16_t>(ip + insn.length));
+  const uint32_t final = LinearAddress(c.FinalRegister("cs"), c.FinalRegister("ip"));
+  if (Stores(c, after)) return false;
+  const uint8_t saved = memory.Bytes()[after];
+  memory.Bytes()[after] = kHlt;
+  const bool toItself = final == LinearAddress(cs, ip);
+  const bool watch = final != after && !toItself;
+  Cpu cpu(state, memory, watch ? final : 0, watch ? 1 : 0);
+  uint64_t executed = 0;
+  // Each pass of a repeated instruction counts: room for all of them.
+  constexpr uint64_t kRoom = 2 + 0x10000;
+  Stop stop = cpu.Run(toItself ? 1 : kRoom, executed, false, nullptr);
+  memory.Bytes()[after] = saved;
+  // Arriving at the HLT, or at the final CS:IP, counts that instruction.
+  bool stoppedThere = toItself ? stop.kind == StopKind::Budget && executed == 1
+                               : stop.kind == StopKind::Halted || stop.kind == StopKind::Watched;
+  if (!stoppedThere) state.ip = static_cast<uint16_t>(~c.FinalRegister("ip"));
+  return true;
+}
+
 // Runs one case; returns an empty string when it passes, else what differed.
-std::string RunCase(const cpucheck::SuiteFile& file, const cpucheck::SuiteCase& c, Memory& memory) {
+std::string RunCase(const cpucheck::SuiteFile& file, const cpucheck::SuiteCase& c, Memory& memory,
+                    bool inBlock) {
   CpuState state;
   for (const RegisterSlot& reg : kRegisters) *reg.slot(state) = c.InitialRegister(reg.name);
   state.SetFlags(c.InitialRegister("flags"));
   for (const auto& [address, value] : c.initial.ram) memory.Bytes()[address & Memory::kMask] = value;
 
-  dosrun::cpu::Cpu cpu(state, memory);
-  dosrun::cpu::Stop stop = cpu.Step();
-
   std::string diff;
   char line[96];
-  if (stop.kind != dosrun::cpu::StopKind::None) diff += " stopped";
+  if (!inBlock || !RunInBlock(c, state, memory)) {
+    dosrun::cpu::Cpu cpu(state, memory);
+    dosrun::cpu::Stop stop = cpu.Step();
+    if (stop.kind != dosrun::cpu::StopKind::None) diff += " stopped";
+  }
   for (const RegisterSlot& reg : kRegisters) {
     uint16_t want = c.FinalRegister(reg.name), got = *reg.slot(state);
     if (want != got) {
@@ -78,9 +127,11 @@ std::string RunCase(const cpucheck::SuiteFile& file, const cpucheck::SuiteCase& 
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: cpucheck FILE.json.gz...\n"
+               "usage: cpucheck [--blocks] FILE.json.gz...\n"
                "Runs 8086 single-step suite files on dosrun's core (metadata.json beside\n"
                "them gives the flags masks) and prints one line per file, then a total.\n"
+               "--blocks runs each case inside a cached block, as programs run, rather\n"
+               "than as a single step.\n"
                "Exit status 1 when a case fails, 2 when a file has no metadata.json\n"
                "beside it. Families where this core differs from an 8086 by design are\n"
                "skipped:\n");
@@ -102,8 +153,10 @@ int main(int argc, char** argv) {
     Usage(stdout);
     return 0;
   }
+  const bool inBlock = std::strcmp(argv[1], "--blocks") == 0;
+  const int first = inBlock ? 2 : 1;
   try {
-    for (int a = 1; a < argc; ++a) cpucheck::RequireMetadata(argv[a]);
+    for (int a = first; a < argc; ++a) cpucheck::RequireMetadata(argv[a]);
   } catch (const cpucheck::MissingMetadata& error) {
     std::fprintf(stderr, "cpucheck: %s\n", error.what());
     return 2;
@@ -111,7 +164,7 @@ int main(int argc, char** argv) {
   Memory memory;
   long passed = 0, failed = 0, skipped = 0;
   bool unreadable = false;
-  for (int a = 1; a < argc; ++a) {
+  for (int a = first; a < argc; ++a) {
     cpucheck::SuiteFile file;
     try {
       file = cpucheck::ReadSuiteFile(argv[a]);
@@ -129,7 +182,7 @@ int main(int argc, char** argv) {
         ++fileSkipped;
         continue;
       }
-      std::string diff = RunCase(file, c, memory);
+      std::string diff = RunCase(file, c, memory, inBlock);
       if (diff.empty()) {
         ++filePassed;
       } else {

@@ -93,10 +93,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
                "stderr");
   app.add_option("--trace-file", line.traceFile, "Write the trace to this file instead");
   app.add_option("--engine", line.engine,
-                 "The CPU that runs the program: own (the runner's interpreter, default) or "
-                 "unicorn (the Unicorn emulator, a reference to compare with)")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, EngineKind>{{"own", EngineKind::Own}, {"unicorn", EngineKind::Unicorn}}));
+                 "The CPU that runs the program: own (the runner's core on cached blocks, default), "
+                 "interp (the same core decoding each instruction afresh) or unicorn (the Unicorn "
+                 "emulator, a reference to compare with)")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, EngineKind>{
+          {"own", EngineKind::Own}, {"interp", EngineKind::Interp}, {"unicorn", EngineKind::Unicorn}}));
   app.add_option("--map", line.mapFile,
                  "Name the program's routines in the trace from this map file (lines of "
                  "ADDRESS SIZE KIND NAME)");

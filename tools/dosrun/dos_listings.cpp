@@ -18,6 +18,20 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// A listing is trusted only when it began a clock tick or more after the
+// directory's last change: some file systems keep times to a second or two
+// (their times have no nanoseconds), the others to the kernel's coarse clock.
+timespec TrustedAfter(const timespec& changed) {
+  if (changed.tv_nsec == 0) return timespec{changed.tv_sec + 2, 0};
+  constexpr long kTickNanoseconds = 20'000'000;  // a few ticks of the coarse clock
+  timespec later{changed.tv_sec, changed.tv_nsec + kTickNanoseconds};
+  if (later.tv_nsec >= 1'000'000'000) {
+    later.tv_sec += 1;
+    later.tv_nsec -= 1'000'000'000;
+  }
+  return later;
+}
+
 bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 timespec LastChange(const struct stat& info) {
@@ -54,7 +68,7 @@ std::optional<std::string> FolderListings::MatchIgnoringCase(int dirFd, const st
   auto found = listings_.find(key);
   bool fresh = found != listings_.end() && found->second.device == info.st_dev &&
                found->second.inode == info.st_ino && Same(found->second.changed, changed) &&
-               Before(changed, found->second.listedAt);
+               Before(TrustedAfter(changed), found->second.listedAt);
   if (!fresh) {
     Listing listing{info.st_dev, info.st_ino, changed, {}, {}};
     // File times come from the coarse clock: taken first, a change made

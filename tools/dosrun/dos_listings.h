@@ -11,8 +11,8 @@ namespace dosrun {
 // The case-insensitive answers of the drive folder's directories: each is
 // listed once and again only when it may have changed since: when the
 // program changed it (Forget), or when its change time moved, or when the
-// listing was made within the clock tick of the last change, which a later
-// change in the same tick would not move.
+// listing began within a tick of the file system's clock after the last
+// change, which a later change in the same tick would not move.
 class FolderListings {
  public:
   // The entry of the directory open at dirFd (`key` names it) whose name

@@ -7,8 +7,9 @@ namespace {
 
 class OwnEngine final : public Engine {
  public:
-  explicit OwnEngine(const EngineSetup& setup)
+  OwnEngine(const EngineSetup& setup, bool blocks)
       : cpu_(*setup.state, *setup.memory, setup.watchFrom, setup.watchSize) {
+    cpu_.UseBlocks(blocks);
     cpu_.GuardImage(setup.guardFrom, setup.guardSize);
   }
 
@@ -37,7 +38,7 @@ class OwnEngine final : public Engine {
 
 std::unique_ptr<Engine> MakeEngine(EngineKind kind, const EngineSetup& setup) {
   if (kind == EngineKind::Unicorn) return LoadUnicornEngine(setup);
-  return std::make_unique<OwnEngine>(setup);
+  return std::make_unique<OwnEngine>(setup, kind != EngineKind::Interp);
 }
 
 }  // namespace dosrun

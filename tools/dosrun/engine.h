@@ -7,9 +7,11 @@
 
 namespace dosrun {
 
-// Which CPU runs the program: the runner's own interpreter, or Unicorn as a
-// reference to compare it with.
-enum class EngineKind { Own, Unicorn };
+// Which CPU runs the program: the runner's own core on its cached blocks,
+// the same core one freshly decoded instruction at a time (the plain
+// interpreter that the block path is checked against), or Unicorn as a
+// reference to compare both with.
+enum class EngineKind { Own, Unicorn, Interp };
 
 struct EngineStop {
   enum class Kind {
@@ -29,7 +31,16 @@ struct EngineStop {
 // Runs a machine's CPU state on its memory until a stop. Instructions that
 // raise interrupts enter them through the vector table; arriving at a
 // linear address in the watched range stops the run before that
-// instruction, so that the runner can serve the interrupt.
+// instruction, so that the runner can serve the interrupt, however it is
+// reached (a jump, or code running on into it).
+//
+// What every engine keeps, so that the runner's limits hold: each pass of
+// a repeated string instruction counts as one instruction of the budget,
+// and a budget that ends between passes leaves the instruction to run on
+// at the next run (CX counting the passes left); a run returns at its
+// budget even inside a long REP, and within some milliseconds of wall-clock
+// time whatever the code costs to run (the runner reads its clock at each
+// return and after every service).
 class Engine {
  public:
   virtual ~Engine() = default;

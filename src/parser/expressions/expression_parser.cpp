@@ -2,6 +2,7 @@
 
 #include "diagnostics/report.h"
 #include "parser/context.h"
+#include "parser/expressions/expression_traps.h"
 #include "parser/expressions/operand_code.h"
 #include "scanner/scanner.h"
 
@@ -23,6 +24,8 @@ class ParseRun {
 
   void Run() {
     bool addressFlag = false;
+    bool afterName = false;  // the token before was a name
+    const bool watch = ExpressionTrapsWatched(ctx_);
     for (;;) {
       NextToken(ctx_.Scan);
       ctx_.Constants.Expand(ctx_.Scan.token);
@@ -33,24 +36,39 @@ class ParseRun {
       if (addressFlag && punctuation && !text.empty() && std::string_view("(),;@").find(text[0]) != std::string_view::npos)
         Fatal(ctx_.Report, "operand expected");
       if (token.Class == tkKeyword) break;
+      const bool nameBefore = afterName;
+      afterName = false;
       if (punctuation && IsSingle(text, '@')) {
         addressFlag = true;
       } else if (punctuation && IsSingle(text, '(')) {
-        parser_.ParenMarks.push_back(parser_.Entries.size());
+        LevelUsed() = true;  // the group stands at the level it opens in
+        parser_.ParenMarks.push_back(ParenLevel{parser_.Entries.size()});
+        if (watch) WatchCallOpening(ctx_, parser_, parser_.ParenMarks.back(), nameBefore);
       } else if (punctuation && IsSingle(text, ')')) {
         if (parser_.ParenMarks.empty()) Fatal(ctx_.Report, ") without (");
         ReduceToBase();
+        if (watch) WatchCallClosing(ctx_, parser_.ParenMarks.back());
         parser_.ParenMarks.pop_back();
       } else if (punctuation && (IsSingle(text, ';') || IsSingle(text, ','))) {
         ReduceToBase();
         if (IsSingle(text, ';')) break;
+        // What follows a comma starts afresh; a call counts what it ended.
+        if (!parser_.ParenMarks.empty() && parser_.ParenMarks.back().Used) ++parser_.ParenMarks.back().Arguments;
+        LevelUsed() = false;
       } else {
         ExprEntry entry = NewEntry(token, addressFlag);
+        entry.First = !LevelUsed();
+        if (watch) WatchNewcomer(ctx_, parser_, entry, token, nameBefore);
         // Both sides are asked anew each time: generating an entry can
         // define the newcomer's name (an undefined identifier), which the
         // lookup notices and looks up again.
-        while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, entry, parser_.TextOf(entry))) GenerateTop();
+        while (!AtParenBase() && TopPriority() <= EntryPriority(ctx_, entry, parser_.TextOf(entry))) {
+          if (watch) WatchGeneration(ctx_, parser_, parser_.Entries.back(), entry);
+          GenerateTop();
+        }
         parser_.Entries.push_back(entry);
+        LevelUsed() = true;
+        afterName = entry.Class == tkIdent && !addressFlag;
         addressFlag = false;
       }
     }
@@ -60,7 +78,8 @@ class ParseRun {
   }
 
  private:
-  std::size_t ParenBase() const { return parser_.ParenMarks.empty() ? 0 : parser_.ParenMarks.back(); }
+  std::size_t ParenBase() const { return parser_.ParenMarks.empty() ? 0 : parser_.ParenMarks.back().Depth; }
+  bool& LevelUsed() { return parser_.ParenMarks.empty() ? parser_.BaseUsed : parser_.ParenMarks.back().Used; }
   bool AtParenBase() const { return parser_.Entries.size() <= ParenBase(); }
   int TopPriority() {
     ExprEntry& top = parser_.Entries.back();
@@ -112,6 +131,8 @@ void CompileExpression(Context& ctx) {
       parser.Entries.clear();
       parser.ParenMarks.clear();
       parser.Texts.clear();
+      parser.BaseUsed = false;
+      parser.AndOrWarned = false;
     }
   } reset{*ctx.Parser};
   ParseRun(ctx).Run();

@@ -30,12 +30,28 @@ struct ExprEntry {
   uint16_t Number = 0;  // a number's value as the scanner read it
   std::size_t Start = 0;  // the file offset of its token, for reports
   NameLookup Name;        // an identifier's, once looked up
+  bool First = false;     // nothing stood before it at its level of parentheses
+};
+
+struct ArgumentCount;
+
+// An open parenthesis: the entry depth when it opened and what stands in
+// it; for a call of a subroutine whose arguments are known, that call and
+// the arguments counted so far.
+struct ParenLevel {
+  std::size_t Depth = 0;
+  bool Used = false;  // something stands here since it opened or since its last comma
+  const ArgumentCount* Call = nullptr;
+  std::size_t CallStart = 0;  // the file offset of the called name
+  uint16_t Arguments = 0;     // those ended by a comma
 };
 
 // The operator-precedence parser's two stacks.
 struct ExprParser {
   std::vector<ExprEntry> Entries;
-  std::vector<std::size_t> ParenMarks;  // saved entry depths
+  std::vector<ParenLevel> ParenMarks;  // the open parentheses, innermost last
+  bool BaseUsed = false;     // something stands outside the parentheses since the start or a comma
+  bool AndOrWarned = false;  // the statement's mix of and and or is told once
   // The texts of the entries of the expression, one after another: kept
   // here rather than in each entry, so an entry does not allocate.
   std::string Texts;

@@ -80,10 +80,20 @@ void EmitCall(Context& ctx, Symbol& sub) {
   ctx.Code->EmitCallRel16(sub.Address);
 }
 
-void WarnIfKeywordInOtherCase(Context& ctx, const std::string& text, const std::optional<SourceMark>& mark) {
+// An undefined name that is a keyword written in the other case, or one
+// that misspells a keyword: the keyword was meant, and what follows will be
+// reported with another cause.
+void WarnIfNearAKeyword(Context& ctx, const std::string& text, const std::optional<SourceMark>& mark) {
   std::string keyword = KeywordInOtherCase(ctx.Scan, text);
-  if (!keyword.empty())
+  if (!keyword.empty()) {
     WarnAt(ctx.Report, WarningKind::LowerCaseKeyword, "undefined identifier " + text + "; did you mean " + keyword + "?",
+           mark);
+    return;
+  }
+  if (!ctx.Report.Options.IsEnabled(WarningKind::KeywordSpelling)) return;
+  keyword = KeywordMisspeltAs(ctx.Scan, text);
+  if (!keyword.empty())
+    WarnAt(ctx.Report, WarningKind::KeywordSpelling, "undefined identifier " + text + "; did you mean " + keyword + "?",
            mark);
 }
 
@@ -96,7 +106,7 @@ void EmitUndefinedIdentifier(Context& ctx, const std::string& text, bool address
   if (mark) ctx.Symbols->NoteFirstUse(symbol, *mark);
   if (ctx.Observer) ctx.Observer->Used(*symbol, mark);
   WarnAt(ctx.Report, WarningKind::ForwardCall, "undefined identifier " + text, mark);
-  WarnIfKeywordInOtherCase(ctx, text, mark);
+  WarnIfNearAKeyword(ctx, text, mark);
   if (addressFlag) EmitLoadPendingAddress(ctx, *symbol);
   else EmitForwardCall(ctx, *symbol);
 }

@@ -1,6 +1,7 @@
 #include "parser/statements/block_stack.h"
 
 #include "parser/context.h"
+#include "scanner/keywords.h"
 
 namespace q7 {
 
@@ -24,6 +25,12 @@ void PushBlock(Context& ctx, Keyword kind) {
     frame->Reopen(kind);
   } else {
     frame = std::make_unique<BlockFrame>(ctx.Heap, kind);
+  }
+  // The current token is the keyword that opens the construct.
+  frame->OpenedBy = ctx.Scan.token.KeywordIndex;
+  if (const SourceFile* source = ctx.Sources.Top()) {
+    frame->Opened.file = source->Name;
+    frame->Opened.offset = source->tokenStart;
   }
   frame->Outer = std::move(ctx.stmt.BlockStack);
   ctx.stmt.BlockStack = std::move(frame);
@@ -52,6 +59,25 @@ BlockFrame* FindBlock(Context& ctx, uint64_t kindSet) {
 
 void AddExitLink(Context& ctx, BlockFrame& frame) {
   frame.Exits.push_back(ExitLink{ctx.Code->EmitForwardJump(ccAlways)});
+}
+
+DiagnosticNote OpenFrameNote(Context& ctx, const BlockFrame& frame) {
+  const std::string keyword = ActiveKeyword(ctx.Scan, frame.OpenedBy);
+  std::string place;
+  if (auto spot = ctx.Report.Spot(frame.Opened)) place = " at " + std::to_string(spot->line) + ":" + std::to_string(spot->column);
+  // An IF or IFN still waiting for its THEN keeps the kind that opened it.
+  if (frame.Kind == kwIf || frame.Kind == kwIfn)
+    return {frame.Opened, keyword + place + " has no " + ActiveKeyword(ctx.Scan, kwThen)};
+  return {frame.Opened, "the " + keyword + (place.empty() ? "" : " opened" + place) + " is not closed"};
+}
+
+std::vector<DiagnosticNote> OpenConstructNotes(Context& ctx, bool withSubroutine) {
+  std::vector<DiagnosticNote> notes;
+  for (const BlockFrame* f = ctx.stmt.BlockStack.get(); f; f = f->Outer.get()) {
+    if (f->Kind == kwSub && !withSubroutine) break;
+    notes.push_back(OpenFrameNote(ctx, *f));
+  }
+  return notes;
 }
 
 }  // namespace q7

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "diagnostics/diagnostic.h"
+#include "diagnostics/source_mark.h"
 #include "platform/heap_meter.h"
 #include "scanner/keyword_list.h"
 
@@ -26,6 +28,8 @@ struct BlockFrame {
   BlockFrame(const BlockFrame&) = delete;
   BlockFrame& operator=(const BlockFrame&) = delete;
   Keyword Kind;  // the keyword that opened the construct or last retagged it
+  Keyword OpenedBy = kwNone;  // the keyword written where the construct begins
+  SourceMark Opened;          // and where it stands, for the notes of a report
   uint16_t StartAddr = 0;
   uint16_t PatchAddr = 0;
   bool OpenedByWhile = false;  // a do frame that a while retagged
@@ -47,6 +51,13 @@ BlockFrame* TopBlock(Context& ctx);
 // The innermost frame whose kind is in the set (a bit per kind 0..39).
 BlockFrame* FindBlock(Context& ctx, uint64_t kindSet);
 void AddExitLink(Context& ctx, BlockFrame& frame);
+
+// A note at the construct that is still open: "IF at 4:3 has no THEN",
+// "the WHILE opened at 3:3 is not closed".
+DiagnosticNote OpenFrameNote(Context& ctx, const BlockFrame& frame);
+// Notes at the open constructs, innermost first, down to the subroutine's
+// own frame (included only when asked for).
+std::vector<DiagnosticNote> OpenConstructNotes(Context& ctx, bool withSubroutine);
 
 inline constexpr uint64_t KindBit(uint8_t kind) { return uint64_t{1} << kind; }
 

@@ -46,7 +46,7 @@ void HandleFi(Context& ctx) {
   BlockFrame* top = TopBlock(ctx);
   if (top && top->Kind == kwThen) ctx.Code->ResolveJump(top->StartAddr);
   else if (top && top->Kind == kwElse) ctx.Code->ResolveJump(top->PatchAddr);
-  else Fatal(ctx.Report, "error in if statement");
+  else StatementError(ctx, "error in if statement", kwIf);
   PopBlock(ctx);
   while (TopBlock(ctx) && TopBlock(ctx)->Kind == kwElsif) {
     ctx.Code->ResolveJump(TopBlock(ctx)->PatchAddr);

@@ -42,7 +42,16 @@ class KindAndVisibilityKept {
 }  // namespace
 
 // end
-void HandleEnd(Context& ctx) { ctx.stmt.EndReached = true; }
+void HandleEnd(Context& ctx) {
+  // The classic compiler ends the file here, and the subroutine's code runs
+  // on into whatever follows it.
+  if (ctx.stmt.CurrentSub && ctx.Report.Options.RefuseTraps)
+    FatalWithNotes(ctx.Report,
+                   ActiveKeyword(ctx.Scan, kwEnd) + " inside subroutine " + ctx.stmt.CurrentSub->Ident.str() +
+                       ", which has no " + ActiveKeyword(ctx.Scan, kwRet),
+                   std::nullopt, OpenConstructNotes(ctx, true));
+  ctx.stmt.EndReached = true;
+}
 
 // module name
 void HandleModule(Context& ctx) {
@@ -65,6 +74,10 @@ void HandleUse(Context& ctx) {
   do {
     ExpectIdentifier(ctx);
     std::string name = ctx.Scan.token.Text.str();
+    // The used source's end ended this file: the classic compiler reads
+    // the rest of the list no more.
+    if (ctx.stmt.EndReached && ctx.Report.Options.RefuseTraps)
+      Fatal(ctx.Report, "USE of " + name + " after the used source " + usedSource + ", which ends this file");
     if (LookupGlobal(ctx, name)) Fatal(ctx.Report, "identifier allready defined");
     std::string path = platform::SearchFile(name + ".Q7", ctx.ModulePath, *ctx.Files);
     if (!path.empty()) {

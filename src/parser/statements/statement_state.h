@@ -2,7 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "diagnostics/source_mark.h"
 
 #include "parser/statements/block_stack.h"
 #include "parser/target_kind.h"
@@ -19,6 +23,24 @@ struct CounterLevel {
   bool IsParameter = false;
   uint16_t Label = 0;
   std::size_t Position = 0;  // 1 for the first counter of its for
+};
+
+// How many arguments a subroutine of the program takes (its parameters
+// marked *), and where it is defined; the name tells a kept symbol reused
+// for another name.
+struct ArgumentCount {
+  std::string Name;
+  uint16_t Count = 0;
+  SourceMark DefinedAt;
+};
+
+// An operand written right after a name not yet defined: it is loaded after
+// the call. Told when the name turns out to be a subroutine that takes
+// arguments, and forgotten otherwise.
+struct ForwardArgument {
+  std::string Name;
+  SourceMark At;          // the operand
+  std::string Suggested;  // the call written with it in parentheses
 };
 
 enum class EntryHookKind : uint8_t { Nothing, VectorJump };
@@ -47,6 +69,8 @@ struct StatementState {
   uint16_t OpenRoutineParamBytes = 0;
   uint16_t RangeSkip = 0;
   uint16_t UseDepth = 0;  // used source files being compiled in place
+  std::unordered_map<const Symbol*, ArgumentCount> Arguments;  // of the subroutines with arguments
+  std::vector<ForwardArgument> ForwardArguments;  // waiting for their names' definitions
 };
 
 }  // namespace q7

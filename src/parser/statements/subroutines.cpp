@@ -1,6 +1,7 @@
 #include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
+#include "parser/expressions/expression_traps.h"
 #include "parser/expressions/string_pool.h"
 #include "scanner/scanner.h"
 #include "parser/statements/keyword_handlers.h"
@@ -65,7 +66,9 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
 }
 
 // var name [[size]] [* | <default>] {, ...} ;
-void ReadParameterList(Context& ctx) {
+// Returns how many parameters take an argument.
+uint16_t ReadParameterList(Context& ctx) {
+  uint16_t arguments = 0;
   for (;;) {
     NextToken(ctx.Scan);
     ExpectIdentifier(ctx);
@@ -80,6 +83,7 @@ void ReadParameterList(Context& ctx) {
     NextToken(ctx.Scan);
     if (ctx.Scan.token.Text == "*") {
       param->Kind = SymbolKind::ArgumentParameter;
+      ++arguments;
       NextToken(ctx.Scan);
     } else if (ctx.Scan.token.Text == "<") {
       NextToken(ctx.Scan);
@@ -89,6 +93,7 @@ void ReadParameterList(Context& ctx) {
   }
   UngetToken(ctx.Scan);
   ExpectChar(ctx, ';');
+  return arguments;
 }
 
 }  // namespace
@@ -96,17 +101,32 @@ void ReadParameterList(Context& ctx) {
 // sub name [*] [[priority]] [var parameters ;] statements ret
 void HandleSub(Context& ctx) {
   if (ctx.stmt.CurrentSub) Fatal(ctx.Report, "subroutine can'nt be nested");
+  const Keyword opener = ctx.Scan.token.KeywordIndex;  // SUB or VECT
+  const std::optional<SourceMark> openedAt = ctx.Sources.Mark();
   Symbol& sub = DefineSubroutine(ctx);
   ReadExportMark(ctx, sub);
   PushBlock(ctx, kwSub);
+  TopBlock(ctx)->OpenedBy = opener;
+  if (openedAt) TopBlock(ctx)->Opened = *openedAt;
   ctx.stmt.ParamBytes = 0;
   ctx.stmt.StaticFrames = !ctx.options.V;
   ctx.stmt.StaticBase = 0;
   uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
   sub.Value = priority == 0 ? 1 : priority;
   NextToken(ctx.Scan);
-  if (ctx.Scan.token.KeywordIndex == kwVar) ReadParameterList(ctx);
-  else UngetToken(ctx.Scan);
+  if (ctx.Scan.token.KeywordIndex == kwVar) {
+    // A subroutine without arguments may still take values through its
+    // own code; only a count of arguments is checked at calls.
+    const DiagnosticOptions& told = ctx.Report.Options;
+    const uint16_t arguments = ReadParameterList(ctx);
+    if (arguments != 0 && (told.IsEnabled(WarningKind::ArgumentCount) || told.IsEnabled(WarningKind::ForwardArgument))) {
+      const ArgumentCount& takes = ctx.stmt.Arguments[&sub] =
+          ArgumentCount{sub.Ident.str(), arguments, openedAt.value_or(SourceMark{})};
+      if (!ctx.stmt.ForwardArguments.empty()) WarnOfForwardArguments(ctx, takes.Name, takes);
+    }
+  } else {
+    UngetToken(ctx.Scan);
+  }
   EmitSubEntry(ctx, sub);
   if (ctx.Observer) ctx.Observer->Entered(sub);
 }

@@ -57,18 +57,23 @@ Keyword TopKind(Context& ctx) {
 }
 
 void StatementError(Context& ctx, const std::string& message, Keyword kind) {
+  const char* wrong = nullptr;
   switch (kind) {
-    case kwCycle: Fatal(ctx.Report, "error in cycle statement");
-    case kwDo: Fatal(ctx.Report, "error in do statement");
-    case kwFor: Fatal(ctx.Report, "error in for statement");
-    case kwIf: Fatal(ctx.Report, "error in if statement");
-    case kwLoop: Fatal(ctx.Report, "error in loop statement");
-    case kwRepeat: Fatal(ctx.Report, "error in repeat statement");
-    case kwSub: Fatal(ctx.Report, "error in sub statement");
-    case kwUntil: Fatal(ctx.Report, "error in until statement");
-    case kwWhile: Fatal(ctx.Report, "error in while statement");
-    default: Fatal(ctx.Report, message);
+    case kwCycle: wrong = "error in cycle statement"; break;
+    case kwDo: wrong = "error in do statement"; break;
+    case kwFor: wrong = "error in for statement"; break;
+    case kwIf: wrong = "error in if statement"; break;
+    case kwLoop: wrong = "error in loop statement"; break;
+    case kwRepeat: wrong = "error in repeat statement"; break;
+    case kwSub: wrong = "error in sub statement"; break;
+    case kwUntil: wrong = "error in until statement"; break;
+    case kwWhile: wrong = "error in while statement"; break;
+    default: break;
   }
+  // The construct still open is what the statement did not fit.
+  std::vector<DiagnosticNote> notes;
+  if (const BlockFrame* top = TopBlock(ctx); top && top->Kind != kwSub) notes.push_back(OpenFrameNote(ctx, *top));
+  FatalWithNotes(ctx.Report, wrong ? wrong : message, std::nullopt, std::move(notes));
 }
 
 }  // namespace q7

@@ -71,6 +71,44 @@ const Block* BlockCache::Build(uint16_t cs, uint16_t ip) {
   return result;
 }
 
+bool BlockCache::Patch(uint32_t linear, const Instruction* running) {
+  const std::unique_ptr<Page>& page = pages_[(linear & Memory::kMask) >> kPageBits];
+  if (!page) return true;
+  bool patched = true;
+  // Overlapping blocks often hold the same instruction: decoded once.
+  uint32_t freshStart = UINT32_MAX;
+  Instruction fresh;
+  for (Block* block : page->covering) {
+    if (linear - block->linear >= block->bytes) continue;
+    uint32_t start = block->linear;
+    for (Instruction& insn : block->code) {
+      if (linear - start < insn.length) {
+        if (start != freshStart) {
+          // The segment the block was decoded in, as far as its bytes care.
+          const auto cs = static_cast<uint16_t>(((block->linear - block->startIp) & Memory::kMask) >> 4);
+          const auto ip = static_cast<uint16_t>(block->startIp + (start - block->linear));
+          if (linear - start >= insn.operandStart) {
+            // Only a displacement or an immediate changed.
+            fresh = insn;
+            DecodeOperandFields(memory_, cs, ip, fresh);
+          } else {
+            fresh = Decode(memory_, cs, ip);
+          }
+          freshStart = start;
+        }
+        if (&insn == running || fresh.length != insn.length || fresh.endsBlock != insn.endsBlock) {
+          patched = false;
+        } else {
+          insn = fresh;
+        }
+        break;
+      }
+      start += insn.length;
+    }
+  }
+  return patched;
+}
+
 void BlockCache::Drop(uint32_t linear) {
   const std::unique_ptr<Page>& page = pages_[(linear & Memory::kMask) >> kPageBits];
   if (!page) return;

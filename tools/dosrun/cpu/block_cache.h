@@ -34,6 +34,11 @@ class BlockCache {
   // The block at CS:IP if it is cached or can be; nothing for code so near
   // the end of its segment that its bytes might wrap.
   const Block* At(uint16_t cs, uint16_t ip);
+  // The byte at `linear` changed: each cached instruction made from it is
+  // decoded again in place. False when that cannot be done (the
+  // instruction is `running`, or its length or its way of ending the block
+  // changed): the caller must then Drop the byte's blocks once none runs.
+  bool Patch(uint32_t linear, const Instruction* running);
   void Drop(uint32_t linear);
 
  private:

@@ -12,6 +12,7 @@ Cpu::Cpu(CpuState& state, Memory& memory, uint32_t watchFrom, uint32_t watchSize
 Cpu::~Cpu() { mem.Watch(nullptr); }
 
 void Cpu::CodeWritten(uint32_t linear) {
+  if (cache_.Patch(linear, running_)) return;
   changedCode_.push_back(linear);
   endBlock_ = true;
 }
@@ -45,20 +46,28 @@ void Cpu::StopAtOverflow(uint16_t cs, uint16_t ip) {
 void Cpu::RunBlock(const Block& block, uint64_t& executed) {
   const uint16_t cs = s.segs[kCS];
   const uint16_t entry = s.ip;
-  for (const Instruction& insn : block.code) {
-    s.ip += insn.length;
-    insn.run(*this, insn);
-    ++executed;
+  const Instruction* const first = block.code.data();
+  const Instruction* const end = first + block.code.size();
+  const Instruction* insn = first;
+  blockFirst_ = first;
+  while (insn != end) {
+    running_ = insn;
+    s.ip += insn->length;
+    insn->run(*this, *insn);
     if (endBlock_) {
       // Where the instruction started, found only when it overflowed.
       if (intoImage_) {
         uint16_t at = entry;
-        for (const Instruction* before = block.code.data(); before != &insn; ++before) at += before->length;
+        for (const Instruction* before = first; before != insn; ++before) at += before->length;
         StopAtOverflow(cs, at);
       }
+      ++insn;
       break;
     }
+    ++insn;
   }
+  running_ = nullptr;
+  executed += static_cast<uint64_t>(insn - first);
 }
 
 Stop Cpu::Step() {
@@ -91,9 +100,12 @@ uint64_t Cpu::SpareForStep(uint64_t budget, uint64_t executed, const StepObserve
 Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserver* observer) {
   stop_ = Stop{};
   executed_ = &executed;
+  budget_ = budget;
   for (;;) {
-    for (uint32_t linear : changedCode_) cache_.Drop(linear);
-    changedCode_.clear();
+    if (!changedCode_.empty()) {
+      for (uint32_t linear : changedCode_) cache_.Drop(linear);
+      changedCode_.clear();
+    }
     endBlock_ = false;
 
     const uint32_t linear = LinearAddress(s.segs[kCS], s.ip);
@@ -105,9 +117,10 @@ Stop Cpu::Run(uint64_t budget, uint64_t& executed, bool pastWatched, StepObserve
     } else {
       if (executed >= budget) return Stop{StopKind::Budget, s.segs[kCS], s.ip};
       const Block* block = nullptr;
-      if (observer == nullptr && !s.Tf() && !Watched(linear)) block = cache_.At(s.segs[kCS], s.ip);
+      if (blocks_ && observer == nullptr && !s.Tf() && !Watched(linear)) {
+        block = cache_.At(s.segs[kCS], s.ip);
+      }
       if (block != nullptr && budget - executed >= block->code.size()) {
-        spare_ = budget - executed - block->code.size();
         RunBlock(*block, executed);
       } else {
         if (observer != nullptr) observer->BeforeStep(linear);

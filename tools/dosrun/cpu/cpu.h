@@ -61,36 +61,35 @@ class Cpu final : private CodeWatcher {
   // One instruction, decoded afresh; returns how it stopped, if it did. A
   // repeated string instruction runs all its passes.
   Stop Step();
+  // Off: Run steps every instruction through a fresh decode, the plain
+  // interpreter that the block path is checked against.
+  void UseBlocks(bool on) { blocks_ = on; }
 
   // ---- for the instruction handlers ----
   CpuState& s;
   Memory& mem;
 
   uint16_t Offset(const Instruction& i) const {
-    uint16_t base = 0;
-    switch (i.base) {
-      case AddressBase::BxSi: base = s.regs[kBX] + s.regs[kSI]; break;
-      case AddressBase::BxDi: base = s.regs[kBX] + s.regs[kDI]; break;
-      case AddressBase::BpSi: base = s.regs[kBP] + s.regs[kSI]; break;
-      case AddressBase::BpDi: base = s.regs[kBP] + s.regs[kDI]; break;
-      case AddressBase::Si: base = s.regs[kSI]; break;
-      case AddressBase::Di: base = s.regs[kDI]; break;
-      case AddressBase::Bp: base = s.regs[kBP]; break;
-      case AddressBase::Bx: base = s.regs[kBX]; break;
-      case AddressBase::None: break;
-    }
-    return static_cast<uint16_t>(base + i.disp);
+    return static_cast<uint16_t>(s.regs[i.baseA] + s.regs[i.baseB] + i.disp);
   }
   uint8_t Read8(uint16_t seg, uint16_t off) const { return mem.Read8(LinearAddress(seg, off)); }
   // A word at offset FFFFh takes its high byte from offset 0 of the segment.
   uint16_t Read16(uint16_t seg, uint16_t off) const {
-    return static_cast<uint16_t>(Read8(seg, off) |
-                                 (Read8(seg, static_cast<uint16_t>(off + 1)) << 8));
+    if (off != 0xFFFF) [[likely]] {
+      return mem.Read16(LinearAddress(seg, off));
+    }
+    return static_cast<uint16_t>(Read8(seg, off) | (Read8(seg, 0) << 8));
   }
   void Write8(uint16_t seg, uint16_t off, uint8_t v) { mem.Write8(LinearAddress(seg, off), v); }
   void Write16(uint16_t seg, uint16_t off, uint16_t v) {
-    Write8(seg, off, v & 0xFF);
-    Write8(seg, static_cast<uint16_t>(off + 1), v >> 8);
+    if (off != 0xFFFF) [[likely]] {
+      return mem.Write16(LinearAddress(seg, off), v);
+    }
+    return Write16AtSegmentEnd(seg, v);
+  }
+  [[gnu::noinline]] void Write16AtSegmentEnd(uint16_t seg, uint16_t v) {
+    Write8(seg, 0xFFFF, v & 0xFF);
+    Write8(seg, 0, v >> 8);
   }
   uint16_t Segment(const Instruction& i) const { return s.segs[i.segment]; }
 
@@ -152,10 +151,16 @@ class Cpu final : private CodeWatcher {
   // A repeated string instruction counts each pass against the budget: the
   // passes beyond the first that the budget still allows, taken from it.
   // When the budget ends before CX does, the instruction is left to be run
-  // again, as an interrupt between passes leaves it.
-  uint64_t SparePasses() const { return spare_; }
+  // again, as an interrupt between passes leaves it. In a cached block the
+  // passes are what a step of the same instruction would have: the budget
+  // less what ran before it, so that both ways split a repeat alike.
+  uint64_t SparePasses() const {
+    if (running_ == nullptr) return spare_;
+    const uint64_t counted = *executed_ + static_cast<uint64_t>(running_ - blockFirst_) + 1;
+    return budget_ > counted ? budget_ - counted : 0;
+  }
   void ChargePasses(uint64_t passes) {
-    spare_ -= passes;
+    if (running_ == nullptr) spare_ -= passes;
     *executed_ += passes;
     endBlock_ = true;
   }
@@ -181,10 +186,14 @@ class Cpu final : private CodeWatcher {
   uint32_t watchFrom_;
   uint32_t watchSize_;
   bool endBlock_ = false;
+  bool blocks_ = true;
+  const Instruction* running_ = nullptr;  // in a cached block, else nullptr
   bool intoImage_ = false;  // the current instruction wrote into the guarded range
   uint32_t guardFrom_ = 0;
   uint32_t guardSize_ = 0;
-  uint64_t spare_ = 0;           // instructions the budget has beyond the running block or step
+  uint64_t spare_ = 0;           // instructions the budget has beyond the running step
+  uint64_t budget_ = 0;          // of the current Run
+  const Instruction* blockFirst_ = nullptr;  // of the running block
   uint64_t* executed_ = nullptr; // the count of the current Run
   Stop stop_;
   std::vector<uint32_t> changedCode_;

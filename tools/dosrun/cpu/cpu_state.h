@@ -12,6 +12,7 @@ static_assert(std::endian::native == std::endian::little, "byte registers alias 
 // Register numbers in the order the instruction encoding gives them.
 enum WordRegister : uint8_t { kAX, kCX, kDX, kBX, kSP, kBP, kSI, kDI };
 enum SegmentRegister : uint8_t { kES, kCS, kSS, kDS };
+inline constexpr uint8_t kNoRegister = 8;
 
 inline constexpr uint16_t kCF = 0x0001;
 inline constexpr uint16_t kPF = 0x0004;
@@ -43,7 +44,9 @@ inline constexpr bool EvenParity(uint32_t value) {
 }
 
 struct CpuState {
-  uint16_t regs[8] = {};
+  // regs[kNoRegister] stays 0: an address formed from fewer than two
+  // registers adds it in place of the missing one.
+  uint16_t regs[9] = {};
   uint16_t segs[4] = {};
   uint16_t ip = 0;
 

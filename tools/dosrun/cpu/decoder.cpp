@@ -49,12 +49,21 @@ void DecodeModRm(Fetcher& fetch, Instruction& insn) {
   insn.mod = modrm >> 6;
   insn.reg = (modrm >> 3) & 7;
   insn.rm = modrm & 7;
+}
+
+// The displacement of a memory operand, and the registers it adds.
+void DecodeDisplacement(Fetcher& fetch, Instruction& insn) {
   if (insn.mod == 3) return;
   if (insn.mod == 0 && insn.rm == 6) {
     insn.base = AddressBase::None;
     insn.disp = fetch.Word();
   } else {
     insn.base = static_cast<AddressBase>(insn.rm);
+    static constexpr uint8_t kBaseA[8] = {kBX, kBX, kBP, kBP, kSI, kDI, kBP, kBX};
+    static constexpr uint8_t kBaseB[8] = {kSI, kDI, kSI, kDI, kNoRegister, kNoRegister, kNoRegister,
+                                          kNoRegister};
+    insn.baseA = kBaseA[insn.rm];
+    insn.baseB = kBaseB[insn.rm];
     if (insn.mod == 1) insn.disp = SignExtend(fetch.Byte());
     if (insn.mod == 2) insn.disp = fetch.Word();
   }
@@ -127,17 +136,29 @@ Instruction Decode(const Memory& memory, uint16_t cs, uint16_t ip) {
   }
   insn.opcode = opcode;
   insn.reg = opcode & 7;
-  if (HasModRm(entry.operands)) DecodeModRm(fetch, insn);
+  const bool modRm = HasModRm(entry.operands);
+  if (modRm) DecodeModRm(fetch, insn);
   if (entry.operands == Operands::Group) entry = table.group[opcode][insn.reg];
+  insn.operandStart = static_cast<uint8_t>(fetch.Count());
+  insn.operandLayout = static_cast<uint8_t>(entry.operands);
+  if (modRm) DecodeDisplacement(fetch, insn);
   DecodeOperands(fetch, entry.operands, insn);
   insn.run = entry.run;
   insn.endsBlock = entry.endsBlock;
+  insn.length = static_cast<uint8_t>(fetch.Count());
   if (insn.run == nullptr || fetch.Count() > kLongestInstruction) {
     insn.run = &InvalidOpcode;
     insn.endsBlock = true;
+    insn.operandStart = insn.length;  // any change decodes it again
   }
-  insn.length = static_cast<uint8_t>(fetch.Count());
   return insn;
+}
+
+void DecodeOperandFields(const Memory& memory, uint16_t cs, uint16_t ip, Instruction& insn) {
+  Fetcher fetch(memory, cs, static_cast<uint16_t>(ip + insn.operandStart));
+  const auto layout = static_cast<Operands>(insn.operandLayout);
+  if (HasModRm(layout)) DecodeDisplacement(fetch, insn);
+  DecodeOperands(fetch, layout, insn);
 }
 
 }  // namespace dosrun::cpu

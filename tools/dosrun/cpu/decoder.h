@@ -15,4 +15,9 @@ inline constexpr uint16_t kLongestInstruction = 15;
 // to the invalid-opcode handler.
 Instruction Decode(const Memory& memory, uint16_t cs, uint16_t ip);
 
+// Reads again the displacement and immediates of the instruction decoded
+// at CS:IP, whose prefixes, opcode and ModRM byte are unchanged: the same
+// as decoding it again when a store changed only those fields.
+void DecodeOperandFields(const Memory& memory, uint16_t cs, uint16_t ip, Instruction& insn);
+
 }  // namespace dosrun::cpu

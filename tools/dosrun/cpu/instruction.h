@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "dosrun/cpu/cpu_state.h"
+
 namespace dosrun::cpu {
 
 class Cpu;
@@ -25,9 +27,17 @@ struct Instruction {
   bool segmentOverride = false;
   bool endsBlock = false;  // may change CS:IP other than by falling through
   AddressBase base = AddressBase::None;
+  // The registers whose sum with disp is the memory offset, or kNoRegister.
+  uint8_t baseA = kNoRegister;
+  uint8_t baseB = kNoRegister;
   uint16_t disp = 0;
   uint16_t imm = 0;
   uint16_t imm2 = 0;    // the segment of a far pointer, ENTER's level
+  // Where the displacement and immediates start, from the first byte, and
+  // how the immediates are laid out (an Operands value), so that a store
+  // into them alone can be followed without decoding the instruction again.
+  uint8_t operandStart = 0;
+  uint8_t operandLayout = 0;
 
   bool IsRegister() const { return mod == 3; }
 };

@@ -1,0 +1,128 @@
+#include "parser/expressions/expression_traps.h"
+
+#include <string>
+
+#include "diagnostics/report.h"
+#include "parser/context.h"
+#include "parser/expressions/operand_code.h"
+
+namespace q7 {
+namespace {
+
+constexpr uint32_t Bit(WarningKind kind) { return uint32_t{1} << static_cast<unsigned>(kind); }
+
+bool AtBase(const ExprParser& parser) {
+  return parser.Entries.size() <= (parser.ParenMarks.empty() ? 0 : parser.ParenMarks.back().Depth);
+}
+
+// The global routine an entry names; nothing for an operand.
+const Symbol* RoutineOf(const Context& ctx, const ExprParser& parser, ExprEntry& entry) {
+  if (entry.Class != tkIdent || entry.AddressFlag) return nullptr;
+  const NameLookup& name = LookUpName(ctx, parser.TextOf(entry), entry.Name);
+  return name.Global && name.Global->Kind == SymbolKind::Sub ? name.Global : nullptr;
+}
+
+// The operand as it was written, for the form to suggest.
+std::string WrittenOperand(const Token& token, bool addressFlag) {
+  std::string text = addressFlag ? "@" : "";
+  if (token.Class == tkString) return text + "'" + token.Text.str() + "'";
+  return text + token.Text.str();
+}
+
+DiagnosticNote DefinitionNote(const ArgumentCount& takes) {
+  return {takes.DefinedAt, takes.Name + " is defined here with " + std::to_string(takes.Count) +
+                               (takes.Count == 1 ? " parameter" : " parameters") + " marked *"};
+}
+
+}  // namespace
+
+bool ExpressionTrapsWatched(const Context& ctx) {
+  const auto& enabled = ctx.Report.Options.Enabled;
+  for (WarningKind kind : {WarningKind::ForwardArgument, WarningKind::CallOrder, WarningKind::AndOr,
+                           WarningKind::ArgumentCount}) {
+    if (enabled.test(static_cast<std::size_t>(kind))) return true;
+  }
+  return false;
+}
+
+void WatchNewcomer(Context& ctx, ExprParser& parser, ExprEntry& newcomer, const Token& token, bool rightAfterTop) {
+  // A parenthesised group after the name on top is its operand.
+  if (!rightAfterTop || AtBase(parser)) return;
+  ExprEntry& top = parser.Entries.back();
+  if (top.Class != tkIdent || top.AddressFlag) return;
+  const std::string topText(parser.TextOf(top));
+  const NameLookup& topName = LookUpName(ctx, topText, top.Name);
+  const Symbol* newRoutine = RoutineOf(ctx, parser, newcomer);
+  const auto mark = ctx.Sources.MarkAt(newcomer.Start);
+  // A name not yet defined is read like an operand, so it is called as
+  // soon as the next operand arrives, before that operand is loaded.
+  if (!topName.Local && !topName.Global && !newRoutine) {
+    if (mark && ctx.Report.Options.IsEnabled(WarningKind::ForwardArgument))
+      ctx.stmt.ForwardArguments.push_back(
+          {topText, *mark, topText + "(" + WrittenOperand(token, newcomer.AddressFlag) + ")"});
+    return;
+  }
+  // A priority-1 routine that begins its part of the statement takes no
+  // operand before it; another priority-1 routine right after it is called
+  // after it, so it cannot be its operand. (An operator of a looser
+  // priority after it takes its result, as in count + 48.)
+  const Symbol* topRoutine = topName.Local ? nullptr : topName.Global;
+  if (topRoutine && topRoutine->Kind == SymbolKind::Sub && topRoutine->Value == 1 && top.First && newRoutine &&
+      newRoutine->Value == 1) {
+    const std::string newText(parser.TextOf(newcomer));
+    WarnAt(ctx.Report, WarningKind::CallOrder,
+           topText + " is called before " + newText + "; write " + topText + "(" + newText + ")", mark);
+  }
+}
+
+void WatchGeneration(Context& ctx, ExprParser& parser, ExprEntry& top, ExprEntry& newcomer) {
+  if (parser.AndOrWarned) return;
+  const std::string_view topText = parser.TextOf(top), newText = parser.TextOf(newcomer);
+  const bool andThenOr = topText == "and" && newText == "or", orThenAnd = topText == "or" && newText == "and";
+  if (!andThenOr && !orThenAnd) return;
+  if (!RoutineOf(ctx, parser, top) || !RoutineOf(ctx, parser, newcomer)) return;
+  parser.AndOrWarned = true;
+  WarnAt(ctx.Report, WarningKind::AndOr,
+         "suggest parentheses around " + std::string(topText) + " within " + std::string(newText) +
+             ": the two share one priority and group from the left",
+         ctx.Sources.MarkAt(newcomer.Start));
+}
+
+void WarnOfForwardArguments(Context& ctx, const std::string& name, const ArgumentCount& takes) {
+  auto& waiting = ctx.stmt.ForwardArguments;
+  for (auto it = waiting.begin(); it != waiting.end();) {
+    if (it->Name != name) {
+      ++it;
+      continue;
+    }
+    WarnAt(ctx.Report, WarningKind::ForwardArgument,
+           "argument evaluated after the call: " + name + " is not defined yet; write " + it->Suggested, it->At,
+           {DefinitionNote(takes)});
+    it = waiting.erase(it);
+  }
+}
+
+void WatchCallOpening(Context& ctx, ExprParser& parser, ParenLevel& level, bool afterName) {
+  if (!afterName || parser.Entries.empty()) return;
+  ExprEntry& call = parser.Entries.back();
+  const Symbol* routine = RoutineOf(ctx, parser, call);
+  if (!routine) return;
+  auto known = ctx.stmt.Arguments.find(routine);
+  // A kept symbol may have been made anew for another name.
+  if (known == ctx.stmt.Arguments.end() || known->second.Name != parser.TextOf(call)) return;
+  level.Call = &known->second;
+  level.CallStart = call.Start;
+}
+
+void WatchCallClosing(Context& ctx, const ParenLevel& level) {
+  if (!level.Call) return;
+  const unsigned given = level.Arguments + (level.Used ? 1u : 0u), takes = level.Call->Count;
+  if (given == takes) return;
+  auto arguments = [](unsigned n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); };
+  const std::string& name = level.Call->Name;
+  WarnAt(ctx.Report, WarningKind::ArgumentCount,
+         name + " takes " + arguments(takes) + ", " + std::to_string(given) + " given", ctx.Sources.MarkAt(level.CallStart),
+         {DefinitionNote(*level.Call)});
+}
+
+}  // namespace q7
