@@ -9,8 +9,6 @@
 namespace q7 {
 namespace {
 
-constexpr uint32_t Bit(WarningKind kind) { return uint32_t{1} << static_cast<unsigned>(kind); }
-
 bool AtBase(const ExprParser& parser) {
   return parser.Entries.size() <= (parser.ParenMarks.empty() ? 0 : parser.ParenMarks.back().Depth);
 }
