@@ -25,7 +25,6 @@ struct LibraryImage {
   std::vector<uint8_t> Data;
   std::unique_ptr<HeldBytes> held;
 };
-static_assert(MeteredSizeHolds<LibraryImage>(), "LibraryImage::kMeteredSize is its size on a 64-bit host");
 
 // The libraries a compile has loaded; their bytes stay while the routines
 // they define may still be copied.

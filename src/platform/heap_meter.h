@@ -20,14 +20,10 @@ class HeapMeter {
   std::size_t inUse_ = 0;
 };
 
-// An object is counted at its size on a 64-bit host, where the report's
-// figures were set, so that a host of 32-bit pointers (the browser) reports
-// the same. Each counted type names that size as kMeteredSize; a 64-bit
-// build checks it with MeteredSizeHolds.
-template <typename T>
-constexpr bool MeteredSizeHolds() {
-  return sizeof(void*) != 8 || sizeof(T) == T::kMeteredSize;
-}
+// An object is counted at a size of its own, kMeteredSize beside its
+// members: its size on a 64-bit host when the report's figures were set,
+// not sizeof, so that a host of 32-bit pointers (the browser) reports the
+// same, and a member added later moves no figure.
 
 // RAII share of the meter, embedded in the objects that own heap memory.
 class HeldBytes {

@@ -65,7 +65,6 @@ struct SourceFile {
   // The file offset of the look-ahead (of the last character at the end).
   std::size_t LookAheadOffset() const { return readPos + pieceStart == 0 ? 0 : pieceStart + readPos - 1; }
 };
-static_assert(MeteredSizeHolds<SourceFile>(), "SourceFile::kMeteredSize is its size on a 64-bit host");
 
 // The open source files, the newest on top; the position of every report.
 class SourceStack final : public PositionProvider {

@@ -72,7 +72,6 @@ struct NamedConstant {
   std::unique_ptr<NamedConstant> Chain;  // the next older constant
   HeldBytes held;
 };
-static_assert(MeteredSizeHolds<NamedConstant>(), "NamedConstant::kMeteredSize is its size on a 64-bit host");
 
 // The named constants, newest first.
 class ConstantList {

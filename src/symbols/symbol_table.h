@@ -54,7 +54,6 @@ struct BodyAddressRef {
   uint16_t Offset;  // of the word within the body
   Symbol* Target;
 };
-static_assert(MeteredSizeHolds<BodyAddressRef>(), "BodyAddressRef::kMeteredSize is its size on a 64-bit host");
 
 // Who sees a name: kHidden nobody (a library's private name once the
 // library ends), kPrivate the source that defines it, kPublic everyone.
@@ -104,7 +103,6 @@ struct Symbol {
   // Counts nothing while it is kept for Renew.
   void Park();
 };
-static_assert(MeteredSizeHolds<Symbol>(), "Symbol::kMeteredSize is its size on a 64-bit host");
 
 // The hashed table of global names, also used for compiled file names.
 class SymbolTable {
