@@ -6,9 +6,14 @@
 # false alarm on these programs. A case that falls into a trap on purpose,
 # to show what run does with it, has q7c's exact report in NAME.q7c.
 #
-# same_bytes.sh RUN Q7C CASES SCRATCH
+# Every further SOURCES folder (the standard library's, the examples) and
+# every companion library of a case are compiled with q7c alone, which must
+# print nothing for them either.
+#
+# same_bytes.sh RUN Q7C CASES SCRATCH [SOURCES...]
 set -u
 run=$1 q7c=$2 cases=$3 scratch=$4
+shift 4
 . "$(dirname "$0")/../harness/harness_lib.sh"
 
 failed=0 compared=0
@@ -40,4 +45,15 @@ for source in "$cases"/*.q7; do
   compared=$((compared + 1))
 done
 [ "$compared" -gt 0 ] || { echo "FAIL: no compiled program case in $cases" >&2; exit 1; }
+
+alone=$scratch/alone
+mkdir -p "$alone" || exit 1
+[ -n "${LIBRARY_DIR:-}" ] && printf 'library\r\n%s\r\n' "$LIBRARY_DIR" > "$alone/q7x86.cfg"
+for source in "$cases"/*.lib.q7 $(for folder in "$@"; do ls "$folder"/*.q7; done); do
+  if ! (cd "$alone" && "$q7c" -o alone.out "$source" < /dev/null > q7c.txt 2>&1) || [ -s "$alone/q7c.txt" ]; then
+    echo "FAIL $source: q7c did not compile it without a word:" >&2
+    cat "$alone/q7c.txt" >&2
+    failed=1
+  fi
+done
 exit $failed

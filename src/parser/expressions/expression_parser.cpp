@@ -42,7 +42,7 @@ class ParseRun {
         addressFlag = true;
       } else if (punctuation && IsSingle(text, '(')) {
         LevelUsed() = true;  // the group stands at the level it opens in
-        parser_.ParenMarks.push_back(ParenLevel{parser_.Entries.size()});
+        parser_.ParenMarks.emplace_back().Depth = parser_.Entries.size();
         if (watch) WatchCallOpening(ctx_, parser_, parser_.ParenMarks.back(), nameBefore);
       } else if (punctuation && IsSingle(text, ')')) {
         if (parser_.ParenMarks.empty()) Fatal(ctx_.Report, ") without (");

@@ -42,6 +42,7 @@ struct ParenLevel {
   std::size_t Depth = 0;
   bool Used = false;  // something stands here since it opened or since its last comma
   const ArgumentCount* Call = nullptr;
+  std::string ForwardCall;    // or the name of a call before its definition
   std::size_t CallStart = 0;  // the file offset of the called name
   uint16_t Arguments = 0;     // those ended by a comma
 };

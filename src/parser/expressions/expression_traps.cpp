@@ -32,12 +32,21 @@ DiagnosticNote DefinitionNote(const ArgumentCount& takes) {
                                (takes.Count == 1 ? " parameter" : " parameters") + " marked *"};
 }
 
+void WarnOfArgumentCount(Context& ctx, const ArgumentCount& takes, unsigned given,
+                         const std::optional<SourceMark>& at) {
+  if (given == takes.Count) return;
+  auto arguments = [](unsigned n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); };
+  WarnAt(ctx.Report, WarningKind::ArgumentCount,
+         takes.Name + " takes " + arguments(takes.Count) + ", " + std::to_string(given) + " given", at,
+         {DefinitionNote(takes)});
+}
+
 }  // namespace
 
 bool ExpressionTrapsWatched(const Context& ctx) {
   const auto& enabled = ctx.Report.Options.Enabled;
-  for (WarningKind kind : {WarningKind::ForwardArgument, WarningKind::CallOrder, WarningKind::AndOr,
-                           WarningKind::ArgumentCount}) {
+  for (WarningKind kind :
+       {WarningKind::ForwardArgument, WarningKind::CallOrder, WarningKind::AndOr, WarningKind::ArgumentCount}) {
     if (enabled.test(static_cast<std::size_t>(kind))) return true;
   }
   return false;
@@ -87,6 +96,15 @@ void WatchGeneration(Context& ctx, ExprParser& parser, ExprEntry& top, ExprEntry
 }
 
 void WarnOfForwardArguments(Context& ctx, const std::string& name, const ArgumentCount& takes) {
+  auto& calls = ctx.stmt.ForwardCalls;
+  for (auto it = calls.begin(); it != calls.end();) {
+    if (it->Name != name) {
+      ++it;
+      continue;
+    }
+    WarnOfArgumentCount(ctx, takes, it->Given, it->At);
+    it = calls.erase(it);
+  }
   auto& waiting = ctx.stmt.ForwardArguments;
   for (auto it = waiting.begin(); it != waiting.end();) {
     if (it->Name != name) {
@@ -103,24 +121,29 @@ void WarnOfForwardArguments(Context& ctx, const std::string& name, const Argumen
 void WatchCallOpening(Context& ctx, ExprParser& parser, ParenLevel& level, bool afterName) {
   if (!afterName || parser.Entries.empty()) return;
   ExprEntry& call = parser.Entries.back();
+  const std::string_view text = parser.TextOf(call);
+  level.CallStart = call.Start;
   const Symbol* routine = RoutineOf(ctx, parser, call);
-  if (!routine) return;
+  if (!routine) {
+    // A name not yet defined: its arguments are counted for its definition.
+    const NameLookup& name = LookUpName(ctx, text, call.Name);
+    if (!name.Local && !name.Global) level.ForwardCall = text;
+    return;
+  }
   auto known = ctx.stmt.Arguments.find(routine);
   // A kept symbol may have been made anew for another name.
-  if (known == ctx.stmt.Arguments.end() || known->second.Name != parser.TextOf(call)) return;
-  level.Call = &known->second;
-  level.CallStart = call.Start;
+  if (known != ctx.stmt.Arguments.end() && known->second.Name == text)
+    level.Call = &known->second;
+  else if (routine->AwaitsAddress())
+    level.ForwardCall = text;
 }
 
 void WatchCallClosing(Context& ctx, const ParenLevel& level) {
-  if (!level.Call) return;
-  const unsigned given = level.Arguments + (level.Used ? 1u : 0u), takes = level.Call->Count;
-  if (given == takes) return;
-  auto arguments = [](unsigned n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); };
-  const std::string& name = level.Call->Name;
-  WarnAt(ctx.Report, WarningKind::ArgumentCount,
-         name + " takes " + arguments(takes) + ", " + std::to_string(given) + " given", ctx.Sources.MarkAt(level.CallStart),
-         {DefinitionNote(*level.Call)});
+  const unsigned given = level.Arguments + (level.Used ? 1u : 0u);
+  if (level.Call) WarnOfArgumentCount(ctx, *level.Call, given, ctx.Sources.MarkAt(level.CallStart));
+  if (level.ForwardCall.empty() || !ctx.Report.Options.IsEnabled(WarningKind::ArgumentCount)) return;
+  if (auto at = ctx.Sources.MarkAt(level.CallStart))
+    ctx.stmt.ForwardCalls.push_back({level.ForwardCall, *at, static_cast<uint16_t>(given)});
 }
 
 }  // namespace q7

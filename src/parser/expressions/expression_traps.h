@@ -34,7 +34,8 @@ void WatchCallOpening(Context& ctx, ExprParser& parser, ParenLevel& level, bool 
 void WatchCallClosing(Context& ctx, const ParenLevel& level);
 
 // A subroutine that takes arguments defined: the operands written after
-// its name before it was defined were loaded after the call.
+// its name before it was defined were loaded after the call, and the calls
+// in parentheses before it gave their number of arguments.
 void WarnOfForwardArguments(Context& ctx, const std::string& name, const ArgumentCount& takes);
 
 }  // namespace q7

@@ -43,6 +43,14 @@ struct ForwardArgument {
   std::string Suggested;  // the call written with it in parentheses
 };
 
+// A call in parentheses of a name not yet defined, with the number of
+// arguments it gives; checked when the name's definition is read.
+struct ForwardCallArguments {
+  std::string Name;
+  SourceMark At;  // the name
+  uint16_t Given = 0;
+};
+
 enum class EntryHookKind : uint8_t { Nothing, VectorJump };
 
 // The statement compiler's global state.
@@ -71,6 +79,7 @@ struct StatementState {
   uint16_t UseDepth = 0;  // used source files being compiled in place
   std::unordered_map<const Symbol*, ArgumentCount> Arguments;  // of the subroutines with arguments
   std::vector<ForwardArgument> ForwardArguments;  // waiting for their names' definitions
+  std::vector<ForwardCallArguments> ForwardCalls;  // waiting the same way
 };
 
 }  // namespace q7

@@ -122,7 +122,8 @@ void HandleSub(Context& ctx) {
     if (arguments != 0 && (told.IsEnabled(WarningKind::ArgumentCount) || told.IsEnabled(WarningKind::ForwardArgument))) {
       const ArgumentCount& takes = ctx.stmt.Arguments[&sub] =
           ArgumentCount{sub.Ident.str(), arguments, openedAt.value_or(SourceMark{})};
-      if (!ctx.stmt.ForwardArguments.empty()) WarnOfForwardArguments(ctx, takes.Name, takes);
+      if (!ctx.stmt.ForwardArguments.empty() || !ctx.stmt.ForwardCalls.empty())
+        WarnOfForwardArguments(ctx, takes.Name, takes);
     }
   } else {
     UngetToken(ctx.Scan);
