@@ -21,7 +21,7 @@ PREFIX     ?= /usr/local
 have = $(shell for f in $(1); do test -e $$f || exit 1; done && echo yes)
 BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capstone/capstone.h /usr/include/CLI/CLI.hpp \
                 /usr/include/zlib.h /usr/include/nlohmann/json.hpp
-TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim
+TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim /usr/bin/nvim
 INSTALL_DEPS := /usr/bin/pandoc
 WEB_DEPS     := /usr/bin/emcc /usr/bin/chromium /usr/bin/node /usr/bin/npm
 
@@ -96,7 +96,7 @@ fuzz-campaign: fuzz
 bench: build
 	@command -v gnuplot >/dev/null || scripts/install-deps bench
 	@mkdir -p $(BUILD)/bench
-	@{ $(BUILD)/bin/bench_compile $(BUILD)/bench/compile-time.dat && $(BUILD)/bin/bench_dosrun; } \
+	@{ $(BUILD)/bin/bench_compile $(BUILD)/bench/compile-time.dat && $(BUILD)/bin/bench_dosrun && $(BUILD)/bin/bench_language_server; } \
 		> $(BUILD)/bench/rows.txt || { cat $(BUILD)/bench/rows.txt; exit 1; }
 	@bench/print-table < $(BUILD)/bench/rows.txt
 	@gnuplot -e "data='$(BUILD)/bench/compile-time.dat'; out='$(BUILD)/bench/compile-time.png'" bench/compile-time.gp

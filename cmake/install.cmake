@@ -3,7 +3,7 @@
 # docs/man/ with pandoc, and bash completion.
 include(GNUInstallDirs)
 
-install(TARGETS run q7c dosrun q7lib RUNTIME DESTINATION bin)
+install(TARGETS run q7c dosrun q7lib q7ls RUNTIME DESTINATION bin)
 install(FILES ${Q7_LIBRARY_DIR}/std.LIB ${PROJECT_SOURCE_DIR}/lib/std.q7 DESTINATION lib/q7)
 foreach(command q7c run dosrun q7lib)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/q7.bash DESTINATION share/bash-completion/completions

@@ -5,7 +5,7 @@
 # Usage: layer_order.sh SRC_DIR; prints each upward, outside or relative
 # include, exits 1 on any.
 set -u
-layers=(platform diagnostics scanner symbols codegen libraries parser compiler driver)
+layers=(platform diagnostics scanner symbols codegen libraries parser compiler language_server driver)
 src=${1:?usage: layer_order.sh SRC_DIR}
 
 rank_of() {

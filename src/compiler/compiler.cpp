@@ -115,7 +115,11 @@ class Run {
   void Finish() {
     result_.HeapFreeAtEnd = ctx_.Heap.Free();
     result_.SourcesRead = SourcesRead(ctx_, request_.Source);
-    for (const auto& library : ctx_.Libraries.Loaded) result_.LibrariesRead.push_back(library->Path);
+    for (const auto& library : ctx_.Libraries.Loaded) {
+      result_.LibrariesRead.push_back(library->Path);
+      if (request_.Want.Symbols)
+        result_.Libraries.push_back({library->Ident, ctx_.Files->Resolve(library->Path).value_or(library->Path)});
+    }
     result_.ConfigRead = ctx_.ConfigRead;
     if (!ctx_.Code) return;
     result_.LoadAddress = ctx_.Code->Base();

@@ -172,6 +172,13 @@ struct Placement {
   std::string Library;  // of a library routine; "-" for an inline definition
 };
 
+// A library the compile loaded, and the file it came from: its source,
+// where the routines' contracts are written, may lie beside it.
+struct LoadedLibrary {
+  std::string Name;
+  std::string File;  // as the provider names it
+};
+
 struct Result {
   bool Ok = false;
   std::vector<uint8_t> Image;
@@ -189,6 +196,7 @@ struct Result {
   // output written over one of them would lose it too.
   std::vector<std::string> LibrariesRead;
   std::optional<std::string> ConfigRead;
+  std::vector<LoadedLibrary> Libraries;  // in the order loaded (with Want.Symbols)
   // The classic memory report's two figures: the heap free before the
   // compile and after it.
   int32_t HeapFreeAtStart = 0;

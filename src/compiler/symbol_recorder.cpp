@@ -134,6 +134,7 @@ void SymbolRecorder::DefinedConstant(std::string_view name, const Token& value, 
   SetPlace(entry.out, at);
   entry.out.Comment = CommentAbove(at);
   entries_.push_back(std::move(entry));
+  constants_[std::string(name)] = entries_.size() - 1;
 }
 
 void SymbolRecorder::Entered(const q7::Symbol& subroutine) {
@@ -164,6 +165,14 @@ void SymbolRecorder::Entered(const q7::Symbol& subroutine) {
 void SymbolRecorder::Used(const q7::Symbol& symbol, const std::optional<SourceMark>& at) {
   Place place = Locate(at);
   uses_.push_back(Use{place.file, place.line, place.column, EntryFor(symbol)});
+}
+
+void SymbolRecorder::UsedConstant(std::string_view name, const std::optional<SourceMark>& at) {
+  // The predefined constant has no definition to point to.
+  const auto constant = constants_.find(std::string(name));
+  if (constant == constants_.end()) return;
+  Place place = Locate(at);
+  uses_.push_back(Use{place.file, place.line, place.column, constant->second});
 }
 
 void SymbolRecorder::Finish(Result& result) {

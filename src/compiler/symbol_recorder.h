@@ -25,6 +25,7 @@ class SymbolRecorder final : public CompileObserver {
   void DefinedConstant(std::string_view name, const Token& value, const std::optional<SourceMark>& at) override;
   void Entered(const q7::Symbol& subroutine) override;
   void Used(const q7::Symbol& symbol, const std::optional<SourceMark>& at) override;
+  void UsedConstant(std::string_view name, const std::optional<SourceMark>& at) override;
 
   // Fills the result's Symbols and Uses; its Placements give the sizes.
   void Finish(Result& result);
@@ -51,6 +52,7 @@ class SymbolRecorder final : public CompileObserver {
   std::unordered_map<const q7::Symbol*, std::size_t> index_;  // the newest entry of each Symbol
   std::vector<std::size_t> parameters_;                       // of the subroutine being defined, in order
   std::vector<Use> uses_;
+  std::unordered_map<std::string, std::size_t> constants_;  // the newest entry of each constant's name
   std::unordered_map<std::string, std::string> shownNames_;
   std::unordered_map<std::string, std::vector<uint8_t>> texts_;
 };

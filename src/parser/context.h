@@ -100,4 +100,11 @@ inline void NoteUse(Context& ctx, const Symbol& symbol) {
   if (ctx.Observer) ctx.Observer->Used(symbol, ctx.Sources.Mark());
 }
 
+// A constant's name as the token stands for the constant's token; the
+// observer hears of the use.
+inline void ExpandConstant(Context& ctx, Token& token) {
+  const NamedConstant* constant = ctx.Constants.Expand(token);
+  if (constant && ctx.Observer) ctx.Observer->UsedConstant(constant->Ident.str(), ctx.Sources.Mark());
+}
+
 }  // namespace q7

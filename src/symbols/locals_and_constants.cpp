@@ -64,14 +64,15 @@ void ConstantList::Add(std::string name, const Token& value) {
   lengths_[ident.size()] = true;
 }
 
-void ConstantList::ExpandNamed(Token& token) const {
+const NamedConstant* ConstantList::ExpandNamed(Token& token) const {
   auto found = byName_.find(token.Text);
-  if (found == byName_.end()) return;
+  if (found == byName_.end()) return nullptr;
   const NamedConstant& c = *found->second;
   token.Text = c.Text.str();
   token.Class = c.Class;
   token.KeywordIndex = c.KeywordIndex;
   token.Number = c.Number;
+  return &c;
 }
 
 }  // namespace q7

@@ -81,10 +81,12 @@ class ConstantList {
   ConstantList& operator=(const ConstantList&) = delete;
 
   void Add(std::string name, const Token& value);
-  // Replaces the token by the newest constant of its text, once. Inline:
-  // every token of an expression passes here, and most leave at once.
-  void Expand(Token& token) const {
-    if (token.Text.size() < lengths_.size() && lengths_[token.Text.size()]) ExpandNamed(token);
+  // Replaces the token by the newest constant of its text, once; the
+  // constant, or nothing when the token names none. Inline: every token of
+  // an expression passes here, and most leave at once.
+  const NamedConstant* Expand(Token& token) const {
+    if (token.Text.size() < lengths_.size() && lengths_[token.Text.size()]) return ExpandNamed(token);
+    return nullptr;
   }
 
  private:
@@ -95,7 +97,7 @@ class ConstantList {
   std::unordered_map<std::string_view, const NamedConstant*, WholeNameHash> byName_;
   std::array<bool, kMaxStringLength + 1> lengths_{};
 
-  void ExpandNamed(Token& token) const;
+  const NamedConstant* ExpandNamed(Token& token) const;
 };
 
 }  // namespace q7

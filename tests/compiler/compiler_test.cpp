@@ -109,6 +109,7 @@ TEST(FrontDoor, GivesTheImageSymbolsUsesAndLines) {
   EXPECT_EQ(UsesOf(result, "sum"), (std::vector<std::string>{"prog.q7:14:3"}));
   EXPECT_EQ(UsesOf(result, "hello"), (std::vector<std::string>{"prog.q7:15:3"}));
   EXPECT_EQ(UsesOf(result, "+").size(), 2u);
+  EXPECT_EQ(UsesOf(result, "limit"), (std::vector<std::string>{"prog.q7:13:11"}));  // a constant's name stands for it
 
   // Every byte of main's statements lies in a run of the line table, at
   // the line of its statement; the runs do not overlap.
@@ -126,6 +127,26 @@ TEST(FrontDoor, GivesTheImageSymbolsUsesAndLines) {
   EXPECT_LE(end, result.Image.size());
   for (uint32_t line : {12u, 13u, 14u, 15u, 16u})
     EXPECT_NE(std::find(mainLines.begin(), mainLines.end(), line), mainLines.end()) << line;
+}
+
+// A library the compile loads is named with the file it came from, where
+// its source, with the routines' contracts, may lie beside it.
+TEST(FrontDoor, NamesTheFilesOfTheLibrariesItLoads) {
+  platform::MemoryFiles files;
+  files.Set("source/ops.q7", "LIBRARY ops\nSUB twice * VAR n*; n; n; RET\nEND\n");
+  const Result library = Compile(InMemory(files, "source/ops.q7"));
+  ASSERT_TRUE(library.Ok);
+  ASSERT_EQ(library.Kind, TargetKind::Library);
+  files.Set("libs/OPS.LIB", library.Image);
+  files.Set("prog.q7", "MODULE prog\nUSE ops;\nSUB main twice 1; RET\nEND\n");
+  Request request = InMemory(files);
+  request.Search.LibraryDirs = {"libs"};
+  const Result result = Compile(request);
+  ASSERT_TRUE(result.Ok) << (result.Diagnostics.empty() ? "" : result.Diagnostics.back().Message);
+  ASSERT_EQ(result.Libraries.size(), 1u);
+  EXPECT_EQ(result.Libraries[0].Name, "ops");
+  EXPECT_EQ(result.Libraries[0].File, "libs/OPS.LIB");
+  EXPECT_EQ(Named(result, "twice").Library, "ops");
 }
 
 // A failed compile says where, and keeps what it learned up to the error.

@@ -26,6 +26,8 @@ for tool in run q7c dosrun q7lib; do
     fail "share/man/man1/$tool.1 is no manual page of $tool"
   [ -f "$prefix/share/bash-completion/completions/$tool" ] || fail "no completion for $tool"
 done
+[ -x "$prefix/bin/q7ls" ] || fail "bin/q7ls missing"
+grep -q '^\.TH "Q7LS" "1"' "$prefix/share/man/man1/q7ls.1" 2>/dev/null || fail "share/man/man1/q7ls.1 is no manual page of q7ls"
 [ -f "$prefix/lib/q7/std.LIB" ] || fail "lib/q7/std.LIB missing"
 
 # A folder without q7x86.cfg, and a PATH that holds only the installed tools.

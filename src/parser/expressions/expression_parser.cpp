@@ -28,7 +28,7 @@ class ParseRun {
     const bool watch = ExpressionTrapsWatched(ctx_);
     for (;;) {
       NextToken(ctx_.Scan);
-      ctx_.Constants.Expand(ctx_.Scan.token);
+      ExpandConstant(ctx_, ctx_.Scan.token);
       const Token& token = ctx_.Scan.token;
       // A string literal is an operand whatever its text.
       const bool punctuation = token.Class != tkString;

@@ -30,7 +30,7 @@ void ReadCounter(Context& ctx, CounterLevel& level) {
 
 void ReadNumber(Context& ctx) {
   NextToken(ctx.Scan);
-  ctx.Constants.Expand(ctx.Scan.token);
+  ExpandConstant(ctx, ctx.Scan.token);
 }
 
 void ExpectNumber(Context& ctx) {

@@ -20,7 +20,7 @@ void EmitInitialData(Context& ctx, uint16_t size) {
   uint32_t count = 0;
   do {
     Token& token = ctx.Scan.token;
-    ctx.Constants.Expand(token);
+    ExpandConstant(ctx, token);
     switch (token.Class) {
       case tkString:
         code.EmitWord(0);

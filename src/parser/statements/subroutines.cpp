@@ -33,7 +33,7 @@ Symbol& DefineSubroutine(Context& ctx) {
 
 // The default of a "<...>" parameter; the current token is its value.
 void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
-  ctx.Constants.Expand(ctx.Scan.token);
+  ExpandConstant(ctx, ctx.Scan.token);
   param.Kind = SymbolKind::DefaultParameter;
   const Token& token = ctx.Scan.token;
   switch (token.Class) {

@@ -30,14 +30,14 @@ bool AcceptChar(Context& ctx, char ch) {
 // caller's default applies.
 uint16_t ReadSizeSuffix(Context& ctx) {
   if (!AcceptChar(ctx, '[')) return 0;
-  ctx.Constants.Expand(ctx.Scan.token);
+  ExpandConstant(ctx, ctx.Scan.token);
   uint16_t value = ctx.Scan.token.Class == tkNumber ? ctx.Scan.token.Number : 0;
   ExpectChar(ctx, ']');
   return value;
 }
 
 void ExpectIdentifier(Context& ctx) {
-  ctx.Constants.Expand(ctx.Scan.token);
+  ExpandConstant(ctx, ctx.Scan.token);
   if (ctx.Scan.token.Class != tkIdent && ctx.Scan.token.Class != tkString) Fatal(ctx.Report, "identifier expected");
 }
 
