@@ -79,7 +79,7 @@ USE std;
 VAR h, n, buf[32];
 SUB main
   @h := fcreate 'NOTE.TXT';
-  putn fwrite(h, 'kept on the drive', 17); newline;
+  putn(fwrite(h, 'kept on the drive', 17)); newline;
   fclose h;
   @h := fopen 'note.txt';
   @n := fread(h, @buf, 32);
