@@ -21,7 +21,7 @@ PREFIX     ?= /usr/local
 have = $(shell for f in $(1); do test -e $$f || exit 1; done && echo yes)
 BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capstone/capstone.h /usr/include/CLI/CLI.hpp \
                 /usr/include/zlib.h /usr/include/nlohmann/json.hpp
-TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim /usr/bin/nvim
+TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim /usr/bin/nvim /usr/bin/gdb
 INSTALL_DEPS := /usr/bin/pandoc
 WEB_DEPS     := /usr/bin/emcc /usr/bin/chromium /usr/bin/node /usr/bin/npm
 

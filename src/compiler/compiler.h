@@ -111,6 +111,7 @@ struct Parameter {
   uint16_t Displacement = 0;    // in the frame (from BP), or the static slot's address
   bool TakesArgument = false;   // "*": takes the value on the stack
   std::optional<uint16_t> Default;  // "<default>": the value it starts with (a number or an address)
+  std::string DefaultText;          // the default as a source writes it: 16 (in decimal), 'text', main
   // Where the parameter is defined.
   std::string File;
   uint32_t Line = 0;

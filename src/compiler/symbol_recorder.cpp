@@ -150,7 +150,10 @@ void SymbolRecorder::Entered(const q7::Symbol& subroutine) {
     parameter.Size = p->ParamSize;
     parameter.Displacement = p->Value;
     parameter.TakesArgument = p->Kind == q7::SymbolKind::ArgumentParameter;
-    if (p->Kind == q7::SymbolKind::DefaultParameter) parameter.Default = p->Address;
+    if (p->Kind == q7::SymbolKind::DefaultParameter) {
+      parameter.Default = p->Address;
+      parameter.DefaultText = defaults_[p];
+    }
     parameter.File = out.File;
     parameter.Line = out.Line;
     parameter.Column = out.Column;
@@ -160,6 +163,7 @@ void SymbolRecorder::Entered(const q7::Symbol& subroutine) {
     sub.Parameters.insert(sub.Parameters.begin(), parameter);  // the list is newest first
   }
   parameters_.clear();
+  defaults_.clear();  // the next subroutine's parameters may take the same places
 }
 
 void SymbolRecorder::Used(const q7::Symbol& symbol, const std::optional<SourceMark>& at) {
@@ -173,6 +177,17 @@ void SymbolRecorder::UsedConstant(std::string_view name, const std::optional<Sou
   if (constant == constants_.end()) return;
   Place place = Locate(at);
   uses_.push_back(Use{place.file, place.line, place.column, constant->second});
+}
+
+void SymbolRecorder::DefaultGiven(const q7::Symbol& parameter, const Token& value) {
+  std::string text = value.Text.str();
+  if (value.Class == tkString) {
+    // Back in quotes, a quote doubled, as a source writes it.
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    text = quoted + "'";
+  }
+  defaults_[&parameter] = std::move(text);
 }
 
 void SymbolRecorder::Finish(Result& result) {

@@ -26,6 +26,7 @@ class SymbolRecorder final : public CompileObserver {
   void Entered(const q7::Symbol& subroutine) override;
   void Used(const q7::Symbol& symbol, const std::optional<SourceMark>& at) override;
   void UsedConstant(std::string_view name, const std::optional<SourceMark>& at) override;
+  void DefaultGiven(const q7::Symbol& parameter, const Token& value) override;
 
   // Fills the result's Symbols and Uses; its Placements give the sizes.
   void Finish(Result& result);
@@ -50,6 +51,7 @@ class SymbolRecorder final : public CompileObserver {
   MarkResolver marks_;
   std::vector<Entry> entries_;
   std::unordered_map<const q7::Symbol*, std::size_t> index_;  // the newest entry of each Symbol
+  std::unordered_map<const q7::Symbol*, std::string> defaults_;  // of the subroutine being defined, as written
   std::vector<std::size_t> parameters_;                       // of the subroutine being defined, in order
   std::vector<Use> uses_;
   std::unordered_map<std::string, std::size_t> constants_;  // the newest entry of each constant's name

@@ -36,6 +36,7 @@ std::string CommentOf(Workspace& workspace, const SymbolRef& symbol) {
 }
 
 std::string DefaultOf(const compiler::Parameter& parameter) {
+  if (!parameter.DefaultText.empty()) return parameter.DefaultText;
   return parameter.Default ? std::to_string(*parameter.Default) : "";
 }
 

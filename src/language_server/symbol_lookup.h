@@ -28,7 +28,7 @@ std::optional<SymbolRef> LibraryDefinition(Workspace& workspace, const SymbolRef
 // library's source (its contract).
 std::string CommentOf(Workspace& workspace, const SymbolRef& symbol);
 
-// A parameter's default as a declaration shows it ("1"); "" for none.
+// A parameter's default as a declaration shows it ("1", "'text'"); "" for none.
 std::string DefaultOf(const compiler::Parameter& parameter);
 
 // The symbol's declaration as written: "SUB area [2] VAR w*, h*, unit <1>".

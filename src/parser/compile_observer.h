@@ -18,6 +18,8 @@ class CompileObserver {
   // The subroutine's parameters are complete: their frame places are known.
   virtual void Entered(const Symbol& subroutine) = 0;
   virtual void Used(const Symbol& symbol, const std::optional<SourceMark>& at) = 0;
+  // A "<default>" parameter's value token, as the constants left it.
+  virtual void DefaultGiven(const Symbol& parameter, const Token& value) = 0;
   // A constant's name that stood for its token.
   virtual void UsedConstant(std::string_view name, const std::optional<SourceMark>& at) = 0;
 

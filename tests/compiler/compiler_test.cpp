@@ -129,6 +129,18 @@ TEST(FrontDoor, GivesTheImageSymbolsUsesAndLines) {
     EXPECT_NE(std::find(mainLines.begin(), mainLines.end(), line), mainLines.end()) << line;
 }
 
+// A parameter's default is given as a source writes it, a number in decimal.
+TEST(FrontDoor, GivesDefaultsAsWritten) {
+  platform::MemoryFiles files;
+  files.Set("prog.q7", "MODULE prog\nCONST ten = 10;\nSUB main RET\nSUB f VAR a <'it''s'>, b <main>, c <0x10>, d <ten>; RET\nEND\n");
+  const Result result = Compile(InMemory(files));
+  ASSERT_TRUE(result.Ok) << (result.Diagnostics.empty() ? "" : result.Diagnostics.back().Message);
+  std::vector<std::string> written;
+  for (const Parameter& parameter : Named(result, "f").Parameters) written.push_back(parameter.DefaultText);
+  EXPECT_EQ(written, (std::vector<std::string>{"'it''s'", "main", "16", "10"}));  // a number in decimal
+  EXPECT_EQ(Named(result, "f").Parameters[2].Default, 0x10);
+}
+
 // A library the compile loads is named with the file it came from, where
 // its source, with the routines' contracts, may lie beside it.
 TEST(FrontDoor, NamesTheFilesOfTheLibrariesItLoads) {

@@ -1,6 +1,7 @@
 #include "dosrun/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <map>
 
 #include "dosrun/run_program.h"
@@ -104,6 +105,19 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
   app.add_option("--status-file", line.statusFile,
                  "At the end write \"exit N\" (the program's own return code) or \"stop N\" "
                  "(a stop of the runner's own, N the exit status) to this file");
+  app.add_option("--debug-file", line.debugFile,
+                 "Name the source line, subroutine and callers of a stop, and the line of each "
+                 "trace line, from this ELF file of q7c -g (default: NAME.elf beside the "
+                 "program, when it describes the program)");
+  app.add_option("--gdb", line.gdb,
+                 "Serve the run to gdb over its remote protocol, stopped before the first "
+                 "instruction: on stdin and stdout with - (target remote | dosrun --gdb - "
+                 "prog.com), else on 127.0.0.1 at this port (0: a free one, named on stderr); "
+                 "no time or instruction limit unless given")
+      ->type_name("PORT|-");
+  app.add_option("--console", line.console,
+                 "Under --gdb, write the program's output to this file (its input is then "
+                 "empty); with --gdb - the program otherwise has the terminal, or stderr");
   app.positionals_at_end();
   try {
     app.parse(argc, argv);
@@ -113,6 +127,21 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
     return std::nullopt;
   }
   if (!line.traceFile.empty()) line.trace = true;
+  if (!line.console.empty() && line.gdb.empty()) {
+    std::cerr << "dosrun: --console needs --gdb\n";
+    status = kStatusRunnerError;
+    return std::nullopt;
+  }
+  if (!line.gdb.empty()) {
+    if (line.engine != EngineKind::Own) {
+      std::cerr << "dosrun: --gdb runs on the own engine only\n";
+      status = kStatusRunnerError;
+      return std::nullopt;
+    }
+    // A person at the debugger takes time; the limits are for runaway programs.
+    if (app.count("--limit") == 0) line.instructionLimit = 0;
+    if (app.count("--time-limit") == 0) line.timeLimitSeconds = 0;
+  }
   return line;
 }
 

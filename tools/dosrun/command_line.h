@@ -22,6 +22,9 @@ struct CommandLine {
   std::string mapFile;
   std::string statusFile;
   EngineKind engine = EngineKind::Own;
+  std::string debugFile;  // the program's ELF file; default NAME.elf beside it
+  std::string gdb;      // "-" or a port: serve the run to gdb
+  std::string console;  // the program's console file under --gdb
 };
 
 // Parses the runner's options. Returns nothing when the run is over

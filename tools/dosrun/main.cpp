@@ -9,11 +9,15 @@
 
 #include "dosrun/command_line.h"
 #include "dosrun/crash_guard.h"
+#include "dosrun/gdb_connection.h"
+#include "dosrun/gdb_packets.h"
+#include "dosrun/gdb_stub.h"
 #include "dosrun/host_console.h"
 #include "dosrun/loader.h"
 #include "dosrun/memory_layout.h"
 #include "dosrun/program_file.h"
 #include "dosrun/run_program.h"
+#include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
 #include "platform/files.h"
 
@@ -38,6 +42,21 @@ int WriteStatusFile(const std::string& file, bool exited, int status) {
     return dosrun::kStatusRunnerError;
   }
   return status;
+}
+
+// NAME.elf beside the program, found as DOS finds names; one that is not
+// of this program (an older build) or not readable is passed over.
+std::optional<dosrun::SourcePlaces> DebugFileBeside(const fs::path& program, const std::vector<uint8_t>& image) {
+  fs::path beside = program;
+  beside.replace_extension(".elf");
+  std::optional<std::string> found = q7::platform::ResolveDosPath(beside.string());
+  if (!found) return std::nullopt;
+  try {
+    dosrun::SourcePlaces places = dosrun::SourcePlaces::Load(*found);
+    if (places.Describes(image)) return places;
+  } catch (const dosrun::DebugFileError&) {
+  }
+  return std::nullopt;
 }
 
 int RunnerStop(const dosrun::CommandLine& line, const std::string& message,
@@ -81,6 +100,19 @@ int Run(const dosrun::CommandLine& line) {
     }
     options.symbols = &*symbols;
   }
+  std::optional<dosrun::SourcePlaces> places;
+  if (!line.debugFile.empty()) {
+    try {
+      places = dosrun::SourcePlaces::Load(q7::platform::ResolveDosPath(line.debugFile).value_or(line.debugFile));
+    } catch (const dosrun::DebugFileError& error) {
+      return RunnerStop(line, error.what());
+    }
+    if (!places->Describes(options.image))
+      return RunnerStop(line, "the debug file " + line.debugFile + " is not of " + line.program);
+  } else {
+    places = DebugFileBeside(programPath, options.image);
+  }
+  if (places) options.places = &*places;
   std::ofstream traceFile;
   if (!line.traceFile.empty()) {
     traceFile.open(line.traceFile, std::ios::binary | std::ios::trunc);
@@ -90,6 +122,22 @@ int Run(const dosrun::CommandLine& line) {
     options.trace = &std::cerr;
   }
 
+  std::optional<dosrun::gdb::Connection> connection;
+  if (!line.gdb.empty()) {
+    try {
+      connection = dosrun::gdb::OpenConnection(line.gdb, line.console);
+    } catch (const dosrun::gdb::ConnectionError& error) {
+      return RunnerStop(line, error.what());
+    }
+  }
+  std::optional<dosrun::gdb::PacketChannel> channel;
+  std::optional<dosrun::gdb::Stub> stub;
+  if (connection) {
+    channel.emplace(connection->in, connection->out);
+    stub.emplace(*channel);
+    options.debugger = &*stub;
+  }
+
   dosrun::HostConsole console;
   try {
     dosrun::RunResult result = dosrun::RunProgram(options, console);
@@ -97,6 +145,10 @@ int Run(const dosrun::CommandLine& line) {
     if (!message.empty()) {
       message += '\n';
       console.Write(dosrun::Stream::Err, std::vector<uint8_t>(message.begin(), message.end()));
+    }
+    if (stub) {
+      console.Flush();
+      stub->Finish(result);
     }
     // A trace asked for and lost (a full device, say) is no success.
     if (options.trace != nullptr && !options.trace->flush()) {

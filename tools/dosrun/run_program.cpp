@@ -38,9 +38,11 @@ class Session : private cpu::StepObserver {
         folder_(options.folder),
         files_(folder_, console_, options.fileLimit),
         services_(machine_, console_, files_, clock_),
-        limit_(options.instructionLimit) {
+        limit_(options.instructionLimit),
+        places_(options.places),
+        debugger_(options.debugger) {
     if (options.trace != nullptr) {
-      tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols);
+      tracer_ = std::make_unique<Tracer>(*options.trace, options.symbols, options.places);
     }
     LoadComProgram(machine_, options.image, BuildCommandTail(options.arguments),
                    options.programName, clock_.TicksSinceMidnight());
@@ -59,7 +61,14 @@ class Session : private cpu::StepObserver {
     while (!stop_) {
       // A slice always has room for the instruction past a stub.
       uint64_t slice = std::min(limit_, executed + kInstructionsBetweenClockChecks);
-      EngineStop stop = engine_->Run(slice, executed, pastStub, tracer_ ? this : nullptr);
+      EngineStop stop;
+      try {
+        stop = engine_->Run(slice, executed, pastStub, tracer_ || debugger_ ? this : nullptr);
+      } catch (const RunStop& ended) {
+        // The debugger ended the run before the instruction at CS:IP.
+        stop_ = Fault(ended.reason(), {machine_.Get(Reg::CS), machine_.Get(Reg::IP)}, ended.what());
+        break;
+      }
       pastStub = false;
       Address where{stop.cs, stop.ip};
       if (stop.kind == EngineStop::Kind::Budget && executed < limit_) {
@@ -87,6 +96,8 @@ class Session : private cpu::StepObserver {
       if (stop_->reason == StopReason::Exited) stop_ = Fault(stop.reason(), {}, stop.what());
     }
     stop_->instructions = executed;
+    if (places_ != nullptr && stop_->reason != StopReason::Exited) stop_->source = SourceOf(stop_->where);
+    if (debugger_) debugger_->Ended(machine_, *stop_);
     return *stop_;
   }
 
@@ -95,7 +106,26 @@ class Session : private cpu::StepObserver {
     return RunResult{reason, 0, where, std::move(what)};
   }
 
-  void BeforeStep(uint32_t linear) override { tracer_->Trace(machine_, linear); }
+  // The line, subroutine and callers of a fault in the program's segment.
+  std::string SourceOf(Address where) const {
+    if (where.segment != kProgramSegment) return {};
+    FrameRegisters at{where.offset, machine_.Get(Reg::SP), machine_.Get(Reg::BP)};
+    // Inside a stub the interrupt's return frame still lies on the stack.
+    if (machine_.Get(Reg::CS) == kStubSegment) at.sp = static_cast<uint16_t>(at.sp + 6);
+    const Machine& m = machine_;
+    return places_->Describe(at, [&m](uint32_t offset) {
+      return m.ReadWord(Linear(kProgramSegment, static_cast<uint16_t>(offset)));
+    }).value_or("");
+  }
+
+  void BeforeStep(uint32_t linear) override {
+    if (debugger_) {
+      // What the program wrote shows before the debugger tells of the next stop.
+      console_.Flush();
+      if (!debugger_->BeforeInstruction(machine_)) debugger_ = nullptr;
+    }
+    if (tracer_) tracer_->Trace(machine_, linear);
+  }
 
   void ServeInterrupt(uint8_t vector) {
     InterruptFrame frame(machine_);
@@ -137,6 +167,8 @@ class Session : private cpu::StepObserver {
   std::unique_ptr<Tracer> tracer_;
   std::unique_ptr<Engine> engine_;
   uint64_t limit_;
+  const SourcePlaces* places_;
+  Debugger* debugger_;  // none once the client let go
   std::optional<RunResult> stop_;
 };
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "dosrun/console.h"
+#include "dosrun/debugger.h"
 #include "dosrun/engine.h"
 #include "dosrun/run_result.h"
+#include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
 
 namespace dosrun {
@@ -36,6 +38,8 @@ struct RunOptions {
   // Stops a push, call or BP-based store that reaches the program's image
   // (the own core); off only to measure what the check costs.
   bool stackGuard = true;
+  const SourcePlaces* places = nullptr;  // names the lines of faults and of the trace
+  Debugger* debugger = nullptr;         // watches every instruction (the own engine only)
 };
 
 // Runs one .COM program to its end in a fresh machine. Throws LoadError

@@ -17,7 +17,8 @@ int ExitStatusFor(StopReason reason) {
     case StopReason::OutputLimit: return 248;
     case StopReason::FileLimit: return 249;
     case StopReason::StackOverflow: return 250;
-    case StopReason::HostFailure: return kStatusRunnerError;
+    case StopReason::HostFailure:
+    case StopReason::Killed: return kStatusRunnerError;
   }
   return kStatusRunnerError;
 }
@@ -37,7 +38,8 @@ std::string RunResult::FaultMessage() const {
   }
   char place[16];
   std::snprintf(place, sizeof place, "%04X:%04X", where.segment, where.offset);
-  return "dosrun: " + event + " at " + place;
+  std::string text = "dosrun: " + event + " at " + place;
+  return source.empty() ? text : text + " (" + source + ")";
 }
 
 }  // namespace dosrun

@@ -21,6 +21,7 @@ enum class StopReason {
   FileLimit,         // bytes written to files in the drive folder
   StackOverflow,     // a write through the stack or the frame reached the program's image
   HostFailure,       // the host refused a write to standard output or standard error
+  Killed,            // the debugger ended the run, or hung up
 };
 
 // Exit statuses of the runner itself; a program's own return code is 0-255.
@@ -32,6 +33,7 @@ struct RunResult {
   uint8_t exitCode = 0;  // the program's return code, for Exited
   Address where;         // CS:IP of the fault
   std::string what;      // the service that is not provided, or what was reached or failed
+  std::string source{};  // with debug information: the fault's line and its callers
   uint64_t instructions = 0;  // executed, for the benchmarks
 
   int ExitStatus() const { return reason == StopReason::Exited ? exitCode : ExitStatusFor(reason); }

@@ -23,8 +23,8 @@ std::string Registers(const Machine& m) {
 
 }  // namespace
 
-Tracer::Tracer(std::ostream& out, const SymbolMap* symbols)
-    : out_(out), symbols_(symbols), disassembler_(TraceDisassembler::Start()) {}
+Tracer::Tracer(std::ostream& out, const SymbolMap* symbols, const SourcePlaces* places)
+    : out_(out), symbols_(symbols), places_(places), disassembler_(TraceDisassembler::Start()) {}
 
 Tracer::~Tracer() = default;
 
@@ -49,6 +49,9 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   out_ << line << Registers(machine);
   if (symbols_ != nullptr && cs == kProgramSegment) {
     if (std::optional<std::string> routine = symbols_->Describe(ip)) out_ << "  <" << *routine << '>';
+  }
+  if (places_ != nullptr && cs == kProgramSegment) {
+    if (std::optional<std::string> line = places_->Line(ip)) out_ << "  " << *line;
   }
   out_ << '\n';
 }

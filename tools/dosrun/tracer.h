@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "dosrun/machine.h"
+#include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
 #include "dosrun/trace_disassembler.h"
 
@@ -11,10 +12,11 @@ namespace dosrun {
 
 // Writes one line per executed instruction, before it runs: CS:IP, its
 // bytes, its disassembly and the registers, then, with a map, the routine
-// of the program that holds it ("<putn+1A>").
+// of the program that holds it ("<putn+1A>"), and with debug information
+// its source line ("dz.q7:5").
 class Tracer {
  public:
-  explicit Tracer(std::ostream& out, const SymbolMap* symbols = nullptr);
+  explicit Tracer(std::ostream& out, const SymbolMap* symbols = nullptr, const SourcePlaces* places = nullptr);
   ~Tracer();
   Tracer(const Tracer&) = delete;
   Tracer& operator=(const Tracer&) = delete;
@@ -24,6 +26,7 @@ class Tracer {
  private:
   std::ostream& out_;
   const SymbolMap* symbols_;
+  const SourcePlaces* places_;
   std::unique_ptr<TraceDisassembler> disassembler_;
 };
 

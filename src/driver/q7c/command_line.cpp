@@ -93,6 +93,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_option("--map", request.MapFile, "write the address and size of every subroutine, variable and "
                                             "linked routine")
       ->option_text("FILE");
+  app.add_flag("-g", request.DebugInfo, "also write NAME.elf beside the program: its code with source lines, "
+                                        "subroutines and variables for a debugger (gdb) and dosrun");
   std::string style = "source";
   app.add_option("--diagnostics", style, "report style: source (file:line:col with the line) or classic")
       ->check(CLI::IsMember({"source", "classic"}))

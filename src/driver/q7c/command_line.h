@@ -18,6 +18,7 @@ struct Request {
   std::optional<std::string> ListingFile;  // -l
   std::optional<std::string> MapFile;      // --map
   bool ClassicDiagnostics = false;         // --diagnostics=classic
+  bool DebugInfo = false;                  // -g: NAME.elf beside the target
   std::bitset<q7::kWarningKinds> Warnings;
   bool WarningsAreErrors = false;          // -Werror
 };

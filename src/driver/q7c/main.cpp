@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "driver/q7c/command_line.h"
+#include "driver/q7c/debug_elf/from_result.h"
 #include "driver/q7c/library_hazards.h"
 #include "driver/q7c/link_map.h"
 #include "driver/q7c/listing.h"
@@ -65,9 +67,10 @@ bool NameSameFile(const std::string& first, const std::string& second) {
 
 // A listing or map written over the target, or over the other one, would
 // leave a file that is not what its name promises.
-void RefuseSharedOutputs(const q7c::Request& request, const std::string& target) {
+void RefuseSharedOutputs(const q7c::Request& request, const std::string& target,
+                         const std::optional<std::string>& debugFile) {
   std::vector<std::string> outputs{target};
-  for (const auto& report : {request.ListingFile, request.MapFile}) {
+  for (const auto& report : {debugFile, request.ListingFile, request.MapFile}) {
     if (!report) continue;
     for (const std::string& earlier : outputs) {
       if (NameSameFile(*report, earlier))
@@ -82,6 +85,16 @@ void WriteReport(const std::string& file, const std::string& text, const std::ve
   q7::RefuseOverwritingInputs(file, inputs);
   if (!q7::platform::WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())))
     throw q7::CompileError("cannot write " + file, std::nullopt);
+}
+
+// The program's ELF file for a debugger, beside the target.
+void WriteDebugFile(const std::string& file, const q7::compiler::Result& result,
+                    const std::vector<q7::InputFile>& inputs) {
+  std::error_code ec;
+  const std::string folder = std::filesystem::current_path(ec).string();
+  const std::vector<uint8_t> elf = q7c::debug::WriteElf(q7c::debug::FromResult(result, folder, "q7c " Q7_VERSION));
+  q7::RefuseOverwritingInputs(file, inputs);
+  if (!q7::platform::WriteFileAtomically(file, elf)) throw q7::CompileError("cannot write " + file, std::nullopt);
 }
 
 int Compile(const q7c::Request& request) {
@@ -99,7 +112,7 @@ int Compile(const q7c::Request& request) {
   compile.NameMissingSource = true;
   const q7c::LibraryInspection inspection;
   compile.LibraryCheck = &inspection;
-  compile.Want = {.Symbols = false, .Lines = request.ListingFile.has_value()};
+  compile.Want = {.Symbols = request.DebugInfo, .Lines = request.ListingFile.has_value() || request.DebugInfo};
   q7::platform::HostFiles files;
   compile.Files = &files;
   const q7::FileNames names = NamesFor(request);
@@ -117,12 +130,19 @@ int Compile(const q7c::Request& request) {
     return 1;
   }
   try {
-    RefuseSharedOutputs(request, names.Target(result.Kind));
+    const std::string target = names.Target(result.Kind);
+    std::optional<std::string> debugFile;
+    if (request.DebugInfo) {
+      if (result.Kind != q7::TargetKind::Module) throw q7::CompileError("-g is for programs, not libraries", std::nullopt);
+      debugFile = std::filesystem::path(target).replace_extension(".elf").string();
+    }
+    RefuseSharedOutputs(request, target, debugFile);
     // The listing and the map first: a run that fails for them changes no
     // file, and leaves no new target that make would take for up to date.
     const std::vector<q7::InputFile> inputs = q7::InputsOf(result);
     if (request.ListingFile) WriteReport(*request.ListingFile, q7c::Listing(result, files), inputs);
     if (request.MapFile) WriteReport(*request.MapFile, q7c::LinkMap(result.Placements), inputs);
+    if (debugFile) WriteDebugFile(*debugFile, result, inputs);
     q7::WriteTarget(result.Image, names.Target(result.Kind), inputs, &files.Listings());
   } catch (const q7::CompileError& e) {
     PrintError(compile.Diagnostics, e);

@@ -36,6 +36,7 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
   ExpandConstant(ctx, ctx.Scan.token);
   param.Kind = SymbolKind::DefaultParameter;
   const Token& token = ctx.Scan.token;
+  if (ctx.Observer) ctx.Observer->DefaultGiven(param, token);
   switch (token.Class) {
     case tkNumber:
       if (size != 1 && size != 2) Fatal(ctx.Report, "parameter is too big");

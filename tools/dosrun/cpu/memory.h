@@ -68,6 +68,7 @@ class Memory {
   const uint8_t* Bytes() const { return bytes_; }
 
   void Watch(CodeWatcher* watcher) { watcher_ = watcher; }
+  CodeWatcher* Watcher() const { return watcher_; }
   // A count that reaches 255 stays there: the byte then always counts as code.
   void AddCodeUse(uint32_t linear) {
     uint8_t& use = CodeUse()[linear & kMask];

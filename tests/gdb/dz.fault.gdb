@@ -1,0 +1,5 @@
+target remote | dosrun --gdb - dz.com
+continue
+bt
+print b
+continue
