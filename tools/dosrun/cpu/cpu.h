@@ -104,9 +104,10 @@ class Cpu final : private CodeWatcher {
       s.Byte(i.rm) = v;
       return;
     }
+    // The guard looks first, so that the store is the handler's last call.
     const uint16_t off = Offset(i);
-    Write8(Segment(i), off, v);
     if (FrameBased(i)) GuardStackWrite(LinearAddress(Segment(i), off), 1);
+    Write8(Segment(i), off, v);
   }
   void WriteRm16(const Instruction& i, uint16_t v) {
     if (i.IsRegister()) {
@@ -114,8 +115,8 @@ class Cpu final : private CodeWatcher {
       return;
     }
     const uint16_t off = Offset(i);
-    Write16(Segment(i), off, v);
     if (FrameBased(i)) GuardStackWrite(LinearAddress(Segment(i), off), 2);
+    Write16(Segment(i), off, v);
   }
 
   void Push(uint16_t v) {
@@ -124,8 +125,8 @@ class Cpu final : private CodeWatcher {
   }
   // The store of a push, SP already lowered.
   void StoreAtStackTop(uint16_t v) {
-    Write16(s.segs[kSS], s.regs[kSP], v);
     GuardStackWrite(LinearAddress(s.segs[kSS], s.regs[kSP]), 2);
+    Write16(s.segs[kSS], s.regs[kSP], v);
   }
   uint16_t Pop() {
     uint16_t v = Read16(s.segs[kSS], s.regs[kSP]);
