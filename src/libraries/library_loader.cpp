@@ -44,7 +44,7 @@ void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryI
     Symbol* routine = symbols.Define(name, SymbolKind::Sub, priority, kLibraryRoutine);
     routine->ParamSize = paramBytes;
     routine->CodeBytes = data.data() + code;
-    routine->Address = static_cast<uint16_t>(end - code);
+    routine->CodeSize = static_cast<uint16_t>(end - code);
     end = r;
     record = next;
   }
