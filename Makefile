@@ -2,8 +2,9 @@
 # sanitizer build, `make demo` compiles and runs the example programs (with
 # only the compiler, the runner and the libraries built), `make install
 # PREFIX=...` installs the tools, `make fuzz` builds the fuzz targets, `make
-# fuzz-campaign` runs them, `make bench` measures speed, `make web` builds the
-# playground into build-web/site and `make web-test` tests it in chromium.
+# fuzz-campaign` runs them, `make fuzz-speed` times them, `make bench`
+# measures speed, `make web` builds the playground into build-web/site and
+# `make web-test` tests it in chromium.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -26,7 +27,7 @@ INSTALL_DEPS := /usr/bin/pandoc
 WEB_DEPS     := /usr/bin/emcc /usr/bin/chromium /usr/bin/node /usr/bin/npm
 
 .PHONY: all deps deps-build deps-install deps-web build asan test demo install bench fuzz fuzz-campaign \
-        web web-test web-bench clean
+        fuzz-speed web web-test web-bench clean
 
 all: build
 
@@ -90,6 +91,11 @@ MINUTES ?= 10
 WORKERS ?= $(shell nproc)
 fuzz-campaign: fuzz
 	fuzz/campaign $(MINUTES) $(WORKERS)
+
+# Each compiler fuzz target's executions per second: one worker, one minute
+# each, on the committed corpus.
+fuzz-speed: fuzz
+	fuzz/speed
 
 # One table of every benchmark's ROW lines, and a plot of compile time
 # against source size (gnuplot, which only this target needs).

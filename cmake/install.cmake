@@ -4,6 +4,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS run q7c dosrun q7lib q7ls RUNTIME DESTINATION bin)
+# dosrun loads its reference engine from ../lib/q7 of its own folder.
+install(TARGETS dosrun_unicorn LIBRARY DESTINATION lib/q7)
 install(FILES ${Q7_LIBRARY_DIR}/std.LIB ${PROJECT_SOURCE_DIR}/lib/std.q7 DESTINATION lib/q7)
 foreach(command q7c run dosrun q7lib)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/q7.bash DESTINATION share/bash-completion/completions

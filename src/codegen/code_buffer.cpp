@@ -4,15 +4,31 @@
 #include <stdexcept>
 
 namespace q7 {
+namespace {
+
+// What a buffer holds at first; most programs and every routine fit.
+constexpr std::size_t kFirstHeldBytes = 4096;
+
+}  // namespace
 
 CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& report, uint16_t base,
                        uint16_t limit)
     : options_(options), heap_(heap), report_(report), current_(base), base_(base), limit_(limit),
       held_(heap, limit >= base ? static_cast<std::size_t>(limit - base) : 0) {
   if (limit < base) throw std::invalid_argument("code buffer limit below its base");
-  // Left uncleared, so a small compile never pays for clearing the whole
-  // segment: only bytes below Here are ever read, and each was stored first.
-  bytes_.reset(new uint8_t[static_cast<std::size_t>(limit - base)]);
+  // Left uncleared: only bytes below Here are ever read, and each was stored first.
+  const std::size_t held = std::min<std::size_t>(limit - base, kFirstHeldBytes);
+  end_ = static_cast<uint16_t>(base + held);
+  bytes_ = std::unique_ptr<uint8_t[]>(new uint8_t[held]);
+}
+
+void CodeBuffer::Grow() {
+  if (end_ == limit_) TooBig();
+  const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(end_ - base_) * 2, limit_ - base_);
+  auto bytes = std::unique_ptr<uint8_t[]>(new uint8_t[held]);
+  std::copy_n(bytes_.get(), current_ - base_, bytes.get());
+  bytes_ = std::move(bytes);
+  end_ = static_cast<uint16_t>(base_ + held);
 }
 
 std::unique_ptr<CodeBuffer> CodeBuffer::InlineScratch() const {
@@ -32,7 +48,7 @@ void CodeBuffer::EmitZString(std::string_view s) {
 // a time, so the bytes before the limit and the observer's calls are the
 // same either way.
 bool CodeBuffer::StoresAtOnce(std::size_t count) const {
-  return count <= static_cast<std::size_t>(limit_ - current_) && !storeObserver_;
+  return count <= static_cast<std::size_t>(end_ - current_) && !storeObserver_;
 }
 
 void CodeBuffer::EmitFill(uint8_t b, uint16_t count) {

@@ -176,7 +176,7 @@ class CodeBuffer {
     // Read once: the byte stored could alias it, and reading it back after
     // the store would wait for that store.
     const uint16_t at = current_;
-    if (at == limit_) TooBig();
+    if (at == end_) Grow();
     bytes_[at - base_] = b;
     if (storeObserver_) storeObserver_->ByteStored(at);
     current_ = static_cast<uint16_t>(at + 1);
@@ -187,6 +187,9 @@ class CodeBuffer {
   // The rewrite of the push or pop stored last and op into less; false,
   // with nothing changed, when they do not merge.
   bool MergedWithRemembered(uint8_t op);
+  // Room for more code: twice the bytes held, up to the limit, where the
+  // program is too big.
+  void Grow();
   [[noreturn]] void TooBig() const;
   [[noreturn]] static void MalformedHex();
   std::size_t IndexOf(uint16_t address) const;
@@ -206,7 +209,10 @@ class CodeBuffer {
   bool copiesPerRange_ = false;
   uint16_t base_;
   uint16_t limit_;
-  std::unique_ptr<uint8_t[]> bytes_;  // Base up to Limit
+  // Base up to end_, which grows to Limit with the code: a small compile
+  // allocates and frees a few KiB, not the whole segment.
+  uint16_t end_;
+  std::unique_ptr<uint8_t[]> bytes_;
   HeldBytes held_;              // counts the whole segment all the same
 };
 

@@ -5,7 +5,10 @@
 #include "platform/temporary_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,12 +93,60 @@ std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::str
 // The permissions a newly created file gets: rw for all, less the umask.
 mode_t NewFileMode() { return 0666 & ~FileCreationMask(); }
 
-// Writes into an existing file that is no regular one (a device, a pipe).
-bool WriteInto(const std::string& target, std::span<const uint8_t> bytes) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+// Writes into an existing file that is no regular one (a device, a pipe),
+// or, appending, into the file that an entry of /proc stands for.
+bool WriteInto(const std::string& target, std::span<const uint8_t> bytes, int flags = 0) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | flags);
   if (fd < 0) return false;
   bool ok = WriteAllBytes(fd, bytes);
   return ::close(fd) == 0 && ok;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsOnProcfs(const std::string& path) {
+  struct statfs fs;
+  return ::statfs(path.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// Where a write to a path lands.
+struct Destination {
+  enum class Kind { Replace, WriteInto, AppendInto } kind;
+  std::string path;
+};
+
+// Follows a chain of symbolic links to the file it names, which a write
+// replaces in that file's own folder (a relative link counts from the
+// link's folder; a dangling link names the file to create). A device or a
+// pipe is written into. So is an entry of /proc, such as /proc/self/fd/1
+// that /dev/stdout leads to: it stands for an open file of this process,
+// which is appended to, as a write to that descriptor would. Nothing for a
+// loop of links or one that cannot be read.
+std::optional<Destination> FollowLinks(std::string path) {
+  constexpr int kMostLinks = 40;  // as the kernel allows
+  for (int link = 0; link <= kMostLinks; ++link) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return std::nullopt;
+      return Destination{Destination::Kind::Replace, path};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      bool special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+      return Destination{special ? Destination::Kind::WriteInto : Destination::Kind::Replace, path};
+    }
+    std::string folder = DirectoryOf(path);
+    if (IsOnProcfs(folder)) return Destination{Destination::Kind::AppendInto, path};
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    path = target[0] == '/' ? target : Join(folder, target);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -137,17 +188,19 @@ bool WriteFileAtomically(const std::string& dosPath, std::span<const uint8_t> by
   auto dir = ResolveDirectory(dosPath, last, listings);
   if (!dir) return false;
   // An existing file of another case is the file DOS would overwrite.
-  std::string target = FindEntry(*dir, last, listings).value_or(Join(*dir, last));
-  // A device or a pipe (/dev/null, /dev/stdout) is written into: renaming
-  // over it would put a plain file in its place.
-  struct stat existing;
-  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
-    return WriteInto(target, bytes);
-  TemporaryFile temporary(*dir);
+  std::string named = FindEntry(*dir, last, listings).value_or(Join(*dir, last));
+  // Renaming over a link would put a plain file in its place and leave the
+  // file it names old; renaming over a device (/dev/null) or the link
+  // /dev/stdout would take it away from every program.
+  std::optional<Destination> destination = FollowLinks(named);
+  if (!destination) return false;
+  if (destination->kind == Destination::Kind::WriteInto) return WriteInto(destination->path, bytes);
+  if (destination->kind == Destination::Kind::AppendInto) return WriteInto(destination->path, bytes, O_APPEND);
+  TemporaryFile temporary(DirectoryOf(destination->path));
   if (!temporary.Created()) return false;
   if (!writeBytes(temporary.Descriptor(), bytes)) return false;
   if (::fchmod(temporary.Descriptor(), NewFileMode()) != 0) return false;
-  return temporary.Commit(target);
+  return temporary.Commit(destination->path);
 }
 
 bool IsSameExistingFile(const std::string& firstDosPath, const std::string& secondDosPath,

@@ -34,8 +34,11 @@ using BytesWriter = bool (*)(int fd, std::span<const uint8_t> bytes);
 
 // Writes the bytes to a temporary file in the target's directory (with
 // writeBytes; tests pass one that fails or is interrupted) and renames it
-// over the target. On any failure the temporary file is removed, an earlier
-// target stays as it was, and false is returned.
+// over the target. A target that is a symbolic link is written through: the
+// file at the end of its chain is the one replaced, and a device, a pipe or
+// an entry of /proc (/dev/stdout) is written into. On any failure the
+// temporary file is removed, an earlier target stays as it was, and false
+// is returned.
 bool WriteFileAtomically(const std::string& dosPath, std::span<const uint8_t> bytes,
                          DirectoryListings* listings = nullptr, BytesWriter writeBytes = WriteAllBytes);
 

@@ -40,8 +40,12 @@ void Symbol::Park() {
 }
 
 SymbolTable::~SymbolTable() {
-  TouchedBuckets.set();
-  Clear();
+  // The whole table goes, so no name need leave the index one at a time;
+  // chains are unlinked iteratively so that long ones do not recurse.
+  for (std::unique_ptr<Symbol>& head : Buckets) {
+    std::unique_ptr<Symbol> s = std::move(head);
+    while (s) s = std::move(s->Chain);
+  }
 }
 
 Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t priority, SymbolVisibility visibility) {

@@ -31,6 +31,19 @@ TEST(Tracer, WritesAddressBytesDisassemblyAndRegistersBeforeEachInstruction) {
   EXPECT_NE(lines[2].find("SP=FFF8"), std::string::npos);  // the interrupt's frame
 }
 
+// Capstone's 16-bit mode calls these cwde and cdq.
+TEST(Tracer, ShowsTheSixteenBitNames) {
+  RunOptions options;
+  options.image = {0x98, 0x99, 0xB8, 0x00, 0x4C, 0xCD, 0x21};  // cbw; cwd; mov ax, 4C00h; int 21h
+  std::ostringstream trace;
+  options.trace = &trace;
+  Execute(options);
+  std::vector<std::string> lines = Lines(trace.str());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("0800:0100  98               cbw ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("0800:0101  99               cwd ")) << lines[1];
+}
+
 TEST(Tracer, NamesTheRoutinesOfAMap) {
   SymbolMap symbols;
   symbols.AddLine("0100 5 sub main", "map");

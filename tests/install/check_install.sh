@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and uses it as a user would:
 # the installed q7c finds the installed standard library without options,
-# the installed dosrun runs the program, the manual pages and the bash
+# the installed dosrun runs the program on both engines, the manual pages and the bash
 # completion are in place and work.
 #
 # check_install.sh BUILD SCRATCH
@@ -42,6 +42,8 @@ Q7
 (cd "$scratch/work" && PATH="$prefix/bin:/usr/bin:/bin" q7c answer.q7) || fail "the installed q7c did not compile"
 out=$(cd "$scratch/work" && PATH="$prefix/bin:/usr/bin:/bin" dosrun answer.com | tr -d '\r')
 [ "$out" = "42" ] || fail "the installed program printed '$out', expected 42"
+out=$(cd "$scratch/work" && PATH="$prefix/bin:/usr/bin:/bin" dosrun --engine unicorn answer.com | tr -d '\r')
+[ "$out" = "42" ] || fail "the installed dosrun --engine unicorn printed '$out', expected 42"
 
 page=$(grep -c 'Wno' "$prefix/share/man/man1/q7c.1")
 [ "${page:-0}" -gt 0 ] || fail "the q7c manual page lacks the warning options"

@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +131,81 @@ TEST_F(DosLookup, AtomicWriteIntoADeviceWritesThroughAndKeepsIt) {
   ASSERT_TRUE(WriteFileAtomically(Dos("sink.com"), Bytes{0x90}));
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "sink.com"));
   EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"sink.com"}));
+}
+
+// A write through a symbolic link replaces the file at the end of the link
+// chain, in that file's folder, and leaves every link in place; a dangling
+// link gets its file made. "@" marks an absolute link, taken from the
+// scratch folder.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> links;  // link, what it names
+  const char* file;      // the file at the end of the chain
+  bool fileExists;
+  friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AtomicWriteThroughLinks : public testing::TestWithParam<LinkCase> {
+ protected:
+  test::ScratchDir dir_;
+};
+
+TEST_P(AtomicWriteThroughLinks, ReplacesTheFileTheyNameAndKeepsTheLinks) {
+  const LinkCase& c = GetParam();
+  fs::create_directories(dir_.path() / "sub");
+  if (c.fileExists) dir_.Write(c.file, "earlier");
+  for (const auto& [link, target] : c.links) {
+    std::string named = target[0] == '@' ? (dir_.path() / (target + 1)).string() : target;
+    fs::create_symlink(named, dir_.path() / link);
+  }
+  std::set<std::string> before = test::FilesIn(dir_.path());
+  before.insert(c.file);
+
+  ASSERT_TRUE(WriteFileAtomically(dir_.path().string() + "/" + c.links.front().first, Bytes{0x90, 0xC3}));
+  EXPECT_EQ(test::ReadWhole(dir_.path() / c.file), "\x90\xC3");
+  EXPECT_FALSE(fs::is_symlink(dir_.path() / c.file));
+  for (const auto& [link, target] : c.links) EXPECT_TRUE(fs::is_symlink(dir_.path() / link)) << link;
+  EXPECT_EQ(test::FilesIn(dir_.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AtomicWriteThroughLinks,
+    testing::Values(LinkCase{"Beside", {{"link.com", "real.com"}}, "real.com", true},
+                    LinkCase{"IntoAnotherFolder", {{"link.com", "sub/real.com"}}, "sub/real.com", true},
+                    LinkCase{"FromAnotherFolder", {{"sub/link.com", "../real.com"}}, "real.com", true},
+                    LinkCase{"Absolute", {{"link.com", "@sub/real.com"}}, "sub/real.com", true},
+                    LinkCase{"Chain", {{"a.com", "sub/b.com"}, {"sub/b.com", "real.com"}}, "sub/real.com", true},
+                    LinkCase{"Dangling", {{"link.com", "sub/new.com"}}, "sub/new.com", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DosLookup, AtomicWriteThroughALoopOfLinksFailsAndChangesNothing) {
+  fs::create_symlink("b.com", dir_.path() / "a.com");
+  fs::create_symlink("a.com", dir_.path() / "b.com");
+  EXPECT_FALSE(WriteFileAtomically(Dos("a.com"), Bytes{0x90}));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"a.com", "b.com"}));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "a.com"));
+}
+
+// /dev/stdout leads to /proc/self/fd/1: the write goes to the open file,
+// after what was written to it, as a write to the descriptor would; neither
+// the link nor the file is replaced.
+TEST_F(DosLookup, AtomicWriteThroughAnOpenDescriptorAppendsToItsFile) {
+  std::string file = (dir_.path() / "out.txt").string();
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "a", 1), 1);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fd), dir_.path() / "stdout");
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  ino_t before = st.st_ino;
+
+  EXPECT_TRUE(WriteFileAtomically(Dos("stdout"), Bytes{'b', 'c'}));
+  ::close(fd);
+  EXPECT_EQ(test::ReadWhole(file), "abc");
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before);
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "stdout"));
+  EXPECT_EQ(test::FilesIn(dir_.path()), (std::set<std::string>{"out.txt", "stdout"}));
 }
 
 // Writers that stand in for a disk that fails or a signal that arrives

@@ -33,6 +33,23 @@ TEST(Q7cNames, WritesTheTargetBesideTheSourceOrWhereOSays) {
   }
 }
 
+// Every file q7c writes goes through a symbolic link to the file it names,
+// which is replaced; a dangling link gets its file; /dev/stdout stays.
+TEST(Q7cNames, WritesThroughSymbolicLinks) {
+  const std::string source = "MODULE p\nSUB main\n  star;\nRET\nSUB star\n" + kStar + "RET\nEND\n";
+  FrontEndFolder folder({{"prog.q7", source}, {"bin/real.com", "earlier"}, {"maps/keep", ""}});
+  std::filesystem::create_symlink("bin/real.com", folder.path() / "link.com");
+  std::filesystem::create_symlink("maps/p.map", folder.path() / "p.map");
+  ProcessResult compile = folder.Q7c({"-o", "link.com", "--map", "p.map", "-l", "/dev/stdout", "prog.q7"});
+  ASSERT_EQ(compile.status, 0) << compile.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.com"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "p.map"));
+  EXPECT_EQ(folder.Dosrun("bin/real.com").out, "*");
+  EXPECT_NE(folder.Read("maps/p.map").find(" sub main"), std::string::npos);
+  EXPECT_NE(compile.out.find("MODULE p"), std::string::npos) << compile.out;
+  EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
+}
+
 // A library source compiled by q7c becomes a .lib; -L finds it, and a
 // program that uses it runs.
 TEST(Q7cSearch, LibraryFolderFromTheCommandLine) {

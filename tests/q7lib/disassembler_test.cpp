@@ -40,6 +40,81 @@ TEST(Disassembler, ShowsBytesThatDoNotDecodeOneAtATimeAndGoesOn) {
   EXPECT_EQ(lines.back().bytes, Hex("B8"));
 }
 
+// The 8086's mnemonic of every one-byte opcode (the 80186's for 60h-6Fh,
+// C0h, C1h, C8h and C9h, which the runner runs), decoded with zeros after
+// it; a group opcode shows its reg 0. Null: a prefix, a coprocessor escape,
+// or no instruction of these processors.
+constexpr const char* kMnemonics[256] = {
+    // 00
+    "add", "add", "add", "add", "add", "add", "push", "pop", "or", "or", "or", "or", "or", "or", "push", nullptr,
+    // 10
+    "adc", "adc", "adc", "adc", "adc", "adc", "push", "pop", "sbb", "sbb", "sbb", "sbb", "sbb", "sbb", "push", "pop",
+    // 20
+    "and", "and", "and", "and", "and", "and", nullptr, "daa", "sub", "sub", "sub", "sub", "sub", "sub", nullptr, "das",
+    // 30
+    "xor", "xor", "xor", "xor", "xor", "xor", nullptr, "aaa", "cmp", "cmp", "cmp", "cmp", "cmp", "cmp", nullptr, "aas",
+    // 40
+    "inc", "inc", "inc", "inc", "inc", "inc", "inc", "inc", "dec", "dec", "dec", "dec", "dec", "dec", "dec", "dec",
+    // 50
+    "push", "push", "push", "push", "push", "push", "push", "push", "pop", "pop", "pop", "pop", "pop", "pop", "pop", "pop",
+    // 60
+    "pusha", "popa", "bound", nullptr, nullptr, nullptr, nullptr, nullptr,
+    "push", "imul", "push", "imul", "insb", "insw", "outsb", "outsw",
+    // 70
+    "jo", "jno", "jb", "jae", "je", "jne", "jbe", "ja", "js", "jns", "jp", "jnp", "jl", "jge", "jle", "jg",
+    // 80
+    "add", "add", "add", "add", "test", "test", "xchg", "xchg", "mov", "mov", "mov", "mov", "mov", "lea", "mov", "pop",
+    // 90
+    "nop", "xchg", "xchg", "xchg", "xchg", "xchg", "xchg", "xchg",
+    "cbw", "cwd", "call", "wait", "pushf", "popf", "sahf", "lahf",
+    // A0
+    "mov", "mov", "mov", "mov", "movsb", "movsw", "cmpsb", "cmpsw",
+    "test", "test", "stosb", "stosw", "lodsb", "lodsw", "scasb", "scasw",
+    // B0
+    "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov", "mov",
+    // C0
+    "rol", "rol", "ret", "ret", "les", "lds", "mov", "mov", "enter", "leave", "retf", "retf", "int3", "int", "into", "iret",
+    // D0
+    "rol", "rol", "rol", "rol", "aam", "aad", "salc", "xlatb", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    // E0
+    "loopne", "loope", "loop", "jcxz", "in", "in", "out", "out", "call", "jmp", "jmp", "jmp", "in", "in", "out", "out",
+    // F0
+    nullptr, nullptr, nullptr, nullptr, "hlt", "cmc", "test", "test", "clc", "stc", "cli", "sti", "cld", "std", "inc", "inc",
+};
+
+TEST(Disassembler, NamesEveryOneByteOpcodeAsThe8086Does) {
+  const Disassembler disassembler;
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    if (kMnemonics[opcode] == nullptr) continue;
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>(opcode), 0, 0, 0, 0, 0};
+    std::string text = disassembler.Decode(bytes, 0x0100).front().text;
+    EXPECT_EQ(text.substr(0, text.find(' ')), kMnemonics[opcode]) << std::hex << opcode << ": " << text;
+  }
+}
+
+// The whole text where the name alone does not tell the 16-bit form.
+TEST(Disassembler, ShowsTheSixteenBitFormsInFull) {
+  const Disassembler disassembler;
+  const std::pair<const char*, const char*> rows[] = {
+      {"98", "cbw"},
+      {"99", "cwd"},
+      {"66 98", "cwde"},
+      {"66 99", "cdq"},
+      {"2E 99", "cwd"},
+      {"9A 00 12 34 56", "call 0x5634:0x1200"},
+      {"EA 00 12 34 56", "jmp 0x5634:0x1200"},
+      {"FF 1E 00 12", "call far [0x1200]"},
+      {"FF 2F", "jmp far [bx]"},
+      {"C4 07", "les ax, dword ptr [bx]"},
+      {"C5 36 00 12", "lds si, dword ptr [0x1200]"},
+  };
+  for (const auto& [bytes, text] : rows) {
+    const auto lines = disassembler.Decode(Hex(bytes), 0x0100);
+    ASSERT_EQ(lines.size(), 1u) << bytes;
+    EXPECT_EQ(lines[0].text, text) << bytes;
+  }
+}
+
 TEST(Disassembler, EmptyCodeGivesNoLine) { EXPECT_TRUE(Disassembler().Decode({}, 0x0100).empty()); }
 
 struct FrameCase {

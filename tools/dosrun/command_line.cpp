@@ -89,6 +89,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& status) 
   app.add_flag("--host-time", line.hostClock,
                "Give the program the host's date, time and ticks (default: fixed "
                "2000-01-01 12:00:00.00)");
+  app.add_flag("--lf", line.unixLineEnds,
+               "Write the program's CR LF line ends to stdout and stderr as LF, for Unix "
+               "pipelines (default: byte for byte)");
   app.add_flag("-t,--trace", line.trace,
                "Write every executed instruction (CS:IP, bytes, disassembly, registers) to "
                "stderr");

@@ -17,6 +17,7 @@ struct CommandLine {
   uint64_t outputLimit = 0;
   uint64_t fileLimit = 0;
   bool hostClock = false;
+  bool unixLineEnds = false;  // --lf
   bool trace = false;
   std::string traceFile;
   std::string mapFile;

@@ -19,6 +19,7 @@
 #include "dosrun/run_program.h"
 #include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
+#include "dosrun/unix_line_ends.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,9 @@ int Run(const dosrun::CommandLine& line) {
     options.debugger = &*stub;
   }
 
-  dosrun::HostConsole console;
+  dosrun::HostConsole host;
+  dosrun::UnixLineEnds unixLineEnds(host);
+  dosrun::Console& console = line.unixLineEnds ? static_cast<dosrun::Console&>(unixLineEnds) : host;
   try {
     dosrun::RunResult result = dosrun::RunProgram(options, console);
     std::string message = result.FaultMessage();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "libraries/inspection/instruction_text.h"
+
 namespace q7lib {
 
 Disassembler::Disassembler() {
@@ -32,9 +34,8 @@ InstructionLine NextLine(std::size_t handle, cs_insn* insn, const uint8_t*& code
   line.address = static_cast<uint16_t>(at);
   const uint8_t* start = code;
   if (cs_disasm_iter(handle, &code, &left, &at, insn)) {
-    line.text = insn->mnemonic;
-    if (insn->op_str[0] != '\0') line.text += std::string(" ") + insn->op_str;
     line.bytes.assign(start, code);
+    line.text = q7::inspection::InstructionText(insn->mnemonic, insn->op_str, line.bytes);
   } else {
     char text[16];
     std::snprintf(text, sizeof text, "db 0x%02x", *code);

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "libraries/inspection/instruction_text.h"
+
 namespace dosrun {
 namespace {
 
@@ -42,8 +44,7 @@ class CapstoneDisassembler final : public TraceDisassembler {
     Decoded decoded{"(bad)", 1};
     if (count == 1) {
       decoded.length = insn->size;
-      decoded.text = insn->mnemonic;
-      if (insn->op_str[0] != '\0') decoded.text += std::string(" ") + insn->op_str;
+      decoded.text = q7::inspection::InstructionText(insn->mnemonic, insn->op_str, bytes.first(insn->size));
     }
     if (count > 0) free_(insn, count);
     return decoded;
