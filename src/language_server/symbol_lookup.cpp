@@ -30,6 +30,8 @@ std::optional<SymbolRef> LibraryDefinition(Workspace& workspace, const SymbolRef
 }
 
 std::string CommentOf(Workspace& workspace, const SymbolRef& symbol) {
+  // The comment above a parameter's line is its subroutine's.
+  if (symbol.Get().Kind == compiler::SymbolKind::Parameter) return "";
   if (!symbol.Get().Comment.empty()) return symbol.Get().Comment;
   if (const auto definition = LibraryDefinition(workspace, symbol)) return definition->Get().Comment;
   return "";
