@@ -20,8 +20,7 @@
 #include "bench_timing.h"
 #include "diagnostics/report.h"
 #include "nasm_round_trip.h"
-#include "parser/compile_source.h"
-#include "parser/context.h"
+#include "compiler/compiler.h"
 #include "process_timer.h"
 
 namespace fs = std::filesystem;
@@ -33,18 +32,20 @@ constexpr int kLargestProgram = 320;
 
 std::string Yes(bool met) { return met ? "yes" : "no"; }
 
-// One compilation of the file in a fresh context, in this process, from its folder.
+// One compilation of the file through the front door, in this process, from
+// its folder, asking for nothing beyond the image (as run does).
 std::size_t CompileInProcess(const fs::path& file) {
-  std::ostringstream warnings;
-  q7::Context ctx(warnings);
-  q7::StartUp(ctx);
-  try {
-    q7::CompileSourceFile(ctx, file.filename().string());
-  } catch (const q7::CompileError& e) {
-    std::fprintf(stderr, "bench: %s does not compile: %s", file.c_str(), e.Report().c_str());
+  q7::compiler::Request request;
+  request.Source = file.filename().string();
+  request.Search.ConfigFile.reset();
+  request.Want = {.Symbols = false, .Lines = false};
+  const q7::compiler::Result result = q7::compiler::Compile(request);
+  if (!result.Ok) {
+    std::fprintf(stderr, "bench: %s does not compile: %s", file.c_str(),
+                 q7::compiler::ReportText(result.Diagnostics.back(), request.Diagnostics).c_str());
     std::exit(1);
   }
-  return ctx.Code->Image().size();
+  return result.Image.size();
 }
 
 double InProcessSeconds(const fs::path& file, int runs) {

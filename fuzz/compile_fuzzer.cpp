@@ -1,5 +1,6 @@
 // libFuzzer target: every input is compiled as a Q7 source in a fresh
-// compilation context, through the driver's compile run. A user error may
+// compilation context, through the front door, and its target written as
+// the drivers write it. A user error may
 // end a run only as CompileError with a well-formed report and every file
 // as it was; any other exception, a sanitizer report, a hang or a
 // malformed result is a defect and stops the fuzzer with the input.
@@ -28,12 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler.h"
 #include "diagnostics/report.h"
-#include "driver/compilation.h"
-#include "parser/context.h"
+#include "driver/memory_report.h"
+#include "driver/target_file.h"
 #include "driver/target_naming.h"
 #include "libraries/library_loader.h"
-#include "parser/compile_source.h"
+#include "parser/context.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -150,15 +153,14 @@ class ScratchFolder {
  private:
   std::string CompileNeighbour(const std::string& name, const std::string& text) const {
     WriteFile(path_ / name, text);
-    std::ostringstream out;
-    q7::Context ctx(out);
-    try {
-      q7::StartUp(ctx);
-      q7::CompileSourceFile(ctx, (path_ / name).string());
-    } catch (const q7::CompileError& e) {
-      Defect("the neighbour " + name + " does not compile:" + e.Report());
-    }
-    std::vector<uint8_t> image = ctx.Code->Image();
+    q7::compiler::Request request;
+    request.Source = (path_ / name).string();
+    request.Search.ConfigFile.reset();
+    const q7::compiler::Result result = q7::compiler::Compile(request);
+    if (!result.Ok)
+      Defect("the neighbour " + name + " does not compile:" +
+             q7::compiler::ReportText(result.Diagnostics.back(), request.Diagnostics));
+    const std::vector<uint8_t>& image = result.Image;
     fs::remove(path_ / name);
     return std::string(image.begin(), image.end());
   }
@@ -180,10 +182,13 @@ void CheckReport(const std::string& report, const std::string& marker) {
     Defect("report of more than one line: " + report);
 }
 
-void CheckError(const q7::CompileError& e) {
-  if (e.Message().empty()) Defect("error without a message");
-  if (e.Where() && (e.Where()->file.empty() || e.Where()->line == 0)) Defect("error without a position: " + e.Report());
-  CheckReport(e.Report(), q7::kErrorMarker);
+void CheckError(const q7::compiler::Diagnostic& e, const std::string& report) {
+  if (e.Origin == q7::compiler::DiagnosticOrigin::System) Defect("escaped exception: " + e.Message);
+  if (e.Severity != q7::Severity::Error) Defect("a failed compile that ends in a warning: " + report);
+  if (e.Message.empty()) Defect("error without a message");
+  if (e.ClassicPosition && (e.ClassicPosition->file.empty() || e.ClassicPosition->line == 0))
+    Defect("error without a position: " + report);
+  CheckReport(report, q7::kErrorMarker);
 }
 
 void CheckWarnings(const std::string& printed) {
@@ -286,8 +291,7 @@ void CheckMemoryReport(const std::string& printed) {
     Defect("no memory report at the end: " + printed);
 }
 
-void CheckSuccess(q7::Context& ctx, const std::string& source, const std::string& printed) {
-  CheckWarnings(printed);
+void CheckSuccess(const q7::Context& ctx, const std::string& source) {
   const q7::CodeBuffer& code = *ctx.Code;
   if (code.Here() < code.Base() || code.Here() > code.Limit()) Defect("code end outside the buffer");
   std::vector<uint8_t> image = code.Image();
@@ -304,6 +308,17 @@ void CheckSuccess(q7::Context& ctx, const std::string& source, const std::string
   if (IsPlainLibrary(ctx, source, image)) CheckLibraryLoads(image);
 }
 
+// The records of a result point into it: each use at a symbol, each line
+// entry at a file and inside the image.
+void CheckRecords(const q7::compiler::Result& result) {
+  for (const q7::compiler::Use& use : result.Uses) {
+    if (use.Symbol >= result.Symbols.size()) Defect("a use of no symbol");
+  }
+  for (const q7::compiler::LineEntry& entry : result.Lines.Entries) {
+    if (entry.File >= result.Lines.Files.size() || entry.Line == 0) Defect("a line entry of no line");
+    if (entry.Offset + entry.Size > result.Image.size()) Defect("a line entry outside the image");
+  }
+}
 
 std::string SourceOf(const ScratchFolder& scratch, const std::string& input) {
   switch (kInputForm) {
@@ -334,30 +349,42 @@ void CompileInput(const ScratchFolder& scratch, const uint8_t* data, size_t size
     earlierTargetsWritten = true;
   }
 
-  std::ostringstream out;
-  q7::Context ctx(out);
-  try {
-    q7::StartUp(ctx);
-    ctx.ModulePath = scratch.path().string();
-    ctx.LibraryPath = scratch.path().string();
-    q7::Compilation compilation(ctx, q7::ScreenClear::Never);
-    compilation.Run(std::vector<std::string>{scratch.Source()});
-    if (Verbose()) std::fprintf(stderr, "%scompiled: %u bytes\n", out.str().c_str(), ctx.Code->Here() - ctx.Code->Base());
-    CheckSuccess(ctx, source, out.str());
-    CheckTarget(names.Target(ctx.stmt.Target), ctx.Code->Image());
-    CheckUnchanged(names.Target(ctx.stmt.Target == q7::TargetKind::Module ? q7::TargetKind::Library
-                                                                          : q7::TargetKind::Module));
-    compilation.Done();
-    CheckMemoryReport(out.str());
-    WriteFile(names.Target(ctx.stmt.Target), kStaleTarget);
-  } catch (const q7::CompileError& e) {
-    if (Verbose()) std::fprintf(stderr, "%s%s", out.str().c_str(), e.Report().c_str());
-    CheckWarnings(out.str());
-    CheckError(e);
+  q7::compiler::Request request;
+  request.Source = scratch.Source();
+  request.Search.ConfigFile.reset();
+  request.Search.ModuleDirs = {scratch.path().string()};
+  request.Search.LibraryDirs = {scratch.path().string()};
+  // What the compile leaves in its context is checked while it lives.
+  request.Inspect = [&source](const q7::Context& ctx, const q7::compiler::Result& result) {
+    if (result.Ok) CheckSuccess(ctx, source);
+  };
+  q7::platform::HostFiles files;
+  request.Files = &files;
+  const q7::compiler::Result result = q7::compiler::Compile(request);
+  // The reports as run prints them, one after the other.
+  std::string printed;
+  for (const auto& diagnostic : result.Diagnostics) printed += q7::compiler::ReportText(diagnostic, request.Diagnostics);
+  if (Verbose()) std::fprintf(stderr, "%scompiled: %zu bytes\n", printed.c_str(), result.Image.size());
+  if (!result.Ok) {
+    if (result.Diagnostics.empty()) Defect("a failed compile without a diagnostic");
+    const auto& error = result.Diagnostics.back();
+    CheckWarnings(printed.substr(0, printed.size() - q7::compiler::ReportText(error, request.Diagnostics).size()));
+    CheckError(error, q7::compiler::ReportText(error, request.Diagnostics));
     for (q7::TargetKind kind : {q7::TargetKind::Module, q7::TargetKind::Library}) CheckUnchanged(names.Target(kind));
-  } catch (const std::exception& e) {
-    Defect(std::string("escaped exception: ") + e.what());
+    return;
   }
+  CheckWarnings(printed);
+  CheckRecords(result);
+  try {
+    q7::WriteTarget(result.Image, names.Target(result.Kind), q7::InputsOf(result), &files.Listings());
+  } catch (const q7::CompileError& e) {
+    Defect("the target was not written: " + e.Report());
+  }
+  CheckTarget(names.Target(result.Kind), result.Image);
+  CheckUnchanged(
+      names.Target(result.Kind == q7::TargetKind::Module ? q7::TargetKind::Library : q7::TargetKind::Module));
+  CheckMemoryReport(printed + q7::MemoryReportLine(result.HeapFreeAtStart, result.HeapFreeAtEnd));
+  WriteFile(names.Target(result.Kind), kStaleTarget);
 }
 
 // Q7_FUZZ_SLOW_DIR=folder keeps each input whose compile took longer than

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Checks that no #include in the source tree runs from a lower layer up.
 # The layers, lowest first; a file may include its own layer and those below.
-# Headers of the tools (q7lib/...) sit above every layer but the driver.
+# A header from outside the layers (a tool's, q7lib/...) is refused in every
+# layer: the tools build on the compiler, never the other way.
 # Usage: layer_order.sh SRC_DIR; prints each upward, outside or relative
 # include, exits 1 on any.
 set -u
@@ -17,6 +18,12 @@ rank_of() {
 }
 
 status=0
+# The parser says what it emits and never spells an encoding: the byte
+# sequences and opcodes are codegen's (its named emitters use them).
+while IFS= read -r line; do
+  echo "${line#"$src"/}: the parser spells an encoding"
+  status=1
+done < <(grep -rnH --include='*.h' --include='*.cpp' -E 'byte_sequences\.h|\b(seq|op)::' "$src/parser" 2>/dev/null)
 for folder in "$src"/*/; do
   folder=$(basename "$folder")
   own=$(rank_of "$folder")
@@ -36,9 +43,7 @@ for folder in "$src"/*/; do
     fi
     [[ $included == */* ]] || continue
     target=$(rank_of "${included%%/*}")
-    # The tools build on the compiler's layers, so only the top layer, the
-    # front ends, may use them.
-    if (( target < 0 && own < ${#layers[@]} - 1 )); then
+    if (( target < 0 )); then
       echo "${file#"$src"/}: includes $included from outside the layers"
       status=1
     elif (( target > own )); then

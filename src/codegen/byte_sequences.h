@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codegen/code_layout.h"
+
 // Fixed instruction sequences of the generated code, written as hex text
 // that CodeBuffer::EmitHex takes, and the single opcodes that the emitter
 // itself chooses between.
@@ -109,12 +111,3 @@ inline constexpr uint8_t XchgAXCX = 0x91;    // goes through EmitStackOp, stored
 
 }  // namespace q7::op
 
-namespace q7 {
-
-// A displacement or immediate that the one-byte forms take: the generated
-// code keeps to -127..127 (never -128) wherever it chooses between a byte
-// and a word.
-inline constexpr int kSignedByteReach = 127;
-constexpr bool FitsSignedByte(int value) { return value >= -kSignedByteReach && value <= kSignedByteReach; }
-
-}  // namespace q7

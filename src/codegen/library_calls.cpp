@@ -44,10 +44,8 @@ void CodeBuffer::FlushLibraryCalls() {
     calls_.pop_back();
   }
   if (!copiesPerRange_) return;
-  for (const LibraryCall& call : placed) {
-    call.Routine->HasCode = true;
-    call.Routine->Address = call.Size;
-  }
+  // Each range gets its own copy: the routine carries its code again.
+  for (const LibraryCall& call : placed) call.Routine->HasCode = true;
 }
 
 }  // namespace q7

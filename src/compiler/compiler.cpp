@@ -92,6 +92,7 @@ class Run {
       result_.Diagnostics.push_back(ErrorOf(DiagnosticOrigin::System, std::string("(system error) ") + e.what()));
     }
     Finish();
+    if (request_.Inspect) request_.Inspect(ctx_, result_);
   }
 
  private:

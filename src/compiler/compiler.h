@@ -19,6 +19,7 @@
 // codegen (the code buffer and its emitters), symbols, scanner, diagnostics,
 // platform (files and the host). See CONTRIBUTING.md for the map.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,13 @@
 #include "parser/target_kind.h"
 #include "platform/file_provider.h"
 
+namespace q7 {
+struct Context;
+}
+
 namespace q7::compiler {
+
+struct Result;
 
 // Where used modules (NAME.Q7) and libraries (NAME.LIB) are looked for. Each
 // search tries the name itself first, then each folder in order: the given
@@ -66,6 +73,10 @@ struct Request {
   // program links become library-hazard warnings at the USE. None: no check.
   const q7::LibraryCheck* LibraryCheck = nullptr;
   Wanted Want;
+  // Called once the result is filled, with the compile's own state still
+  // alive: for the fuzz targets' checks of what no result shows (every
+  // reference patched, nothing left open). Others leave it empty.
+  std::function<void(const Context&, const Result&)> Inspect;
 };
 
 struct Note {

@@ -48,7 +48,7 @@ void LineRecorder::ByteStored(uint16_t address) {
   if (owners_.size() <= address) owners_.resize(static_cast<std::size_t>(address) + 1);
   // A token given back is read again by what follows; the bytes stored
   // meanwhile finish the construct before it.
-  const std::size_t offset = source->UngetPending ? source->previousTokenStart : source->tokenStart;
+  const std::size_t offset = source->UngetPending ? source->PreviousTokenStart : source->TokenStart;
   owners_[address] = Owner{lastFile_, static_cast<uint32_t>(offset)};
 }
 

@@ -148,10 +148,10 @@ void SymbolRecorder::Entered(const q7::Symbol& subroutine) {
     Parameter parameter;
     parameter.Name = out.Name;
     parameter.Size = p->ParamSize;
-    parameter.Displacement = p->Value;
+    parameter.Displacement = p->FrameOffset;
     parameter.TakesArgument = p->Kind == q7::SymbolKind::ArgumentParameter;
     if (p->Kind == q7::SymbolKind::DefaultParameter) {
-      parameter.Default = p->Address;
+      parameter.Default = p->Default;
       parameter.DefaultText = defaults_[p];
     }
     parameter.File = out.File;
@@ -204,7 +204,7 @@ void SymbolRecorder::Finish(Result& result) {
     const q7::Symbol* s = entry.global;
     if (!s) continue;
     out.Public = s->Visibility == kPublic || s->Visibility == kLibraryRoutine;
-    if (s->Kind == q7::SymbolKind::Sub) out.Priority = static_cast<uint8_t>(s->Value);
+    if (s->Kind == q7::SymbolKind::Sub) out.Priority = s->Priority;
     const std::string library = LibraryOf(ctx_, *s);
     if (!library.empty()) {
       out.Kind = SymbolKind::LibraryRoutine;

@@ -44,7 +44,7 @@ void DefineRoutines(const Reporter& report, SymbolTable& symbols, const LibraryI
     Symbol* routine = symbols.Define(name, SymbolKind::Sub, priority, kLibraryRoutine);
     routine->ParamSize = paramBytes;
     routine->CodeBytes = data.data() + code;
-    routine->Address = static_cast<uint16_t>(end - code);
+    routine->CodeSize = static_cast<uint16_t>(end - code);
     end = r;
     record = next;
   }
@@ -76,6 +76,7 @@ void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& s
   image->Ident = name;
   image->Path = path;
   image->Data.assign(bytes->begin() + kMagicSize, bytes->end());
+  // The path is the host's bookkeeping, not part of what the heap held.
   image->held = std::make_unique<HeldBytes>(shelf.Heap, LibraryImage::kMeteredSize + name.size() + 1 + image->Data.size());
   shelf.Loaded.push_back(std::move(image));
   shelf.LoadedNames.insert(name);

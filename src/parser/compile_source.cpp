@@ -1,6 +1,7 @@
 #include "parser/compile_source.h"
+#include "scanner/reader.h"
 
-#include "codegen/byte_sequences.h"
+#include "codegen/emitters.h"
 #include "codegen/reference_patching.h"
 #include "libraries/library_layout.h"
 #include "parser/statements/library_routines.h"
@@ -20,24 +21,10 @@ constexpr uint16_t kReturnStackTop = 0xFFF5;
 // The .COM start-up: both stacks, then main. Returns the address just past
 // the displacement of the call or jump to main.
 uint16_t EmitStartup(Context& ctx) {
-  CodeBuffer& code = *ctx.Code;
   // Below its top, inside the segment: a larger $R would wrap the stack pointer.
   if (ctx.options.R > kReturnStackTop) Fatal(ctx.Report, "return stack ($R) of more than 65525 bytes");
-  uint16_t sp = static_cast<uint16_t>(kReturnStackTop - ctx.options.R);
-  code.EmitStackOp(op::Cld);
-  code.EmitPopAX();  // the 0000h DOS leaves on the stack
-  code.EmitByte(op::MovBPImm16);
-  code.EmitWord(kReturnStackTop);
-  code.EmitByte(op::MovSPImm16);  // the data stack below the return stack
-  code.EmitWord(sp);
-  if (ctx.options.J) {
-    code.EmitPushAX();  // main returns to the PSP's INT 20h
-    code.EmitHex(seq::JumpPlaceholder);
-    return code.Here();
-  }
-  uint16_t patch = code.EmitCallPlaceholder();
-  code.EmitHex(seq::TerminateProgram);
-  return patch;
+  const uint16_t sp = static_cast<uint16_t>(kReturnStackTop - ctx.options.R);
+  return EmitProgramStartup(*ctx.Code, kReturnStackTop, sp, ctx.options.J);
 }
 
 // What ret places behind a subroutine; end may leave one open, and its
@@ -62,7 +49,7 @@ void CompileModule(Context& ctx) {
   CompileStatements(ctx);
   PlacePendingCode(ctx);
   Symbol* main = LookupGlobal(ctx, "main");
-  if (!main || main->Value == 0) Fatal(ctx.Report, "subroutine main must be defined");
+  if (!main || main->Priority == 0) Fatal(ctx.Report, "subroutine main must be defined");
   ctx.Code->PatchRel16(startupPatch, main->Address);
 }
 

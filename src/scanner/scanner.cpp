@@ -1,4 +1,5 @@
 #include "scanner/scanner.h"
+#include "scanner/reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,7 +56,7 @@ void SkipBlanks(Scanner& scan) {
   const SourceFile& source = *scan.Sources.Top();
   int taken = 0;
   while (ClassOf(source.LookAhead) == ccBlank) {
-    if (++taken == kFewBlanks && source.readPos < source.text.size() && kBlankRun[source.text[source.readPos]])
+    if (++taken == kFewBlanks && source.ReadPos < source.Text.size() && kBlankRun[source.Text[source.ReadPos]])
       TakeRun(scan, kBlankRun);
     NextChar(scan);
   }
@@ -96,10 +97,10 @@ void ClassifyWord(Scanner& scan, Token& token) {
 // ends before the end of the piece in memory and is not cut by the end of
 // input; empty otherwise. Inline: most words and numbers are taken here.
 [[gnu::always_inline]] inline std::string_view WordInMemory(const SourceFile& src) {
-  if (src.readFailed || src.readPos == 0 || src.readPos > src.text.size()) return {};
-  const uint8_t* first = src.text.data() + src.readPos - 1;
+  if (src.ReadFailed || src.ReadPos == 0 || src.ReadPos > src.Text.size()) return {};
+  const uint8_t* first = src.Text.data() + src.ReadPos - 1;
   if (static_cast<char>(*first) != src.LookAhead) return {};  // a piece began since
-  const uint8_t* end = src.text.data() + src.text.size();
+  const uint8_t* end = src.Text.data() + src.Text.size();
   const uint8_t* after = first + 1;
   while (after < end && kWordRun[*after]) ++after;
   if (after == end || *after == static_cast<uint8_t>(EndOfInput)) return {};
@@ -112,7 +113,7 @@ void ClassifyWord(Scanner& scan, Token& token) {
 void TakeWordInMemory(SourceFile& src, std::string_view word) {
   src.Column = static_cast<uint16_t>(src.Column + word.size() - 1);
   src.ShiftLookAhead(src.LookAheadAfter(word.size()));
-  src.readPos += word.size();
+  src.ReadPos += word.size();
 }
 
 // A word the text holds as it is (no case folding), taken straight from
@@ -247,8 +248,8 @@ void SkipComment(Scanner& scan) {
   const SourceFile& source = *scan.Sources.Top();
   // A "{" that no "$" follows opens a plain comment: its brace is taken with
   // the rest, and the loop below takes what is left, the brace included.
-  const bool plain = source.LookAhead == '{' && source.readPos < source.text.size() &&
-                     source.text[source.readPos] != '$';
+  const bool plain = source.LookAhead == '{' && source.ReadPos < source.Text.size() &&
+                     source.Text[source.ReadPos] != '$';
   // A source of many comments is taken a run of them at a time.
   if (plain && SkipCommentRun(scan, kBlankRun)) return;
   if (!plain) {
@@ -276,8 +277,8 @@ namespace {
 // a comment holds read tokens of their own, which do not count.
 class PreviousTokenKeeper {
  public:
-  explicit PreviousTokenKeeper(SourceFile& source) : source_(source), before_(source.tokenStart) {}
-  ~PreviousTokenKeeper() { source_.previousTokenStart = before_; }
+  explicit PreviousTokenKeeper(SourceFile& source) : source_(source), before_(source.TokenStart) {}
+  ~PreviousTokenKeeper() { source_.PreviousTokenStart = before_; }
   PreviousTokenKeeper(const PreviousTokenKeeper&) = delete;
   PreviousTokenKeeper& operator=(const PreviousTokenKeeper&) = delete;
 
@@ -306,7 +307,7 @@ void NextToken(Scanner& scan) {
     token.KeywordIndex = kwNone;
     token.Text.clear();
     SkipBlanks(scan);
-    source.tokenStart = source.LookAheadOffset();
+    source.TokenStart = source.LookAheadOffset();
     switch (ClassOf(source.LookAhead)) {
       case ccEnd:
         token.Class = tkEnd;  // not consumed: every later call ends here too

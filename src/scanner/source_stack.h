@@ -27,21 +27,21 @@ struct SourceFile {
   uint16_t Column = 0;
   bool UngetPending = false;
   uint16_t DirectiveDepth = 0;  // directive lists open inside one another (never across files)
-  platform::PieceBuffer text;   // the piece of the file read last (all of a short file)
-  std::size_t readPos = 0;      // in text: the next byte after LookAhead
-  std::size_t endMarkPos = 0;   // in text: the first end-of-text byte, else its size
-  std::unique_ptr<platform::OpenFile> rest;  // while more of the file may follow
-  bool readFailed = false;
-  std::size_t pieceStart = 0;  // the file offset of text[0]
-  std::size_t tokenStart = 0;  // the file offset of the current token
-  std::size_t previousTokenStart = 0;  // and of the one before it
+  platform::PieceBuffer Text;   // the piece of the file read last (all of a short file)
+  std::size_t ReadPos = 0;      // in Text: the next byte after LookAhead
+  std::size_t EndMarkPos = 0;   // in Text: the first end-of-Text byte, else its size
+  std::unique_ptr<platform::OpenFile> Rest;  // while more of the file may follow
+  bool ReadFailed = false;
+  std::size_t PieceStart = 0;  // the file offset of Text[0]
+  std::size_t TokenStart = 0;  // the file offset of the current token
+  std::size_t PreviousTokenStart = 0;  // and of the one before it
   std::unique_ptr<SourceFile> Previous;
-  std::unique_ptr<HeldBytes> held;
+  std::unique_ptr<HeldBytes> Held;
 
-  // Nothing left after LookAhead: physical end, or an end-of-text byte next.
+  // Nothing left after LookAhead: physical end, or an end-of-Text byte next.
   // Reads the next piece of the file when the last one is used up.
   bool AtEnd() {
-    return (readPos >= text.size() && !ReadOn()) || text[readPos] == static_cast<uint8_t>(EndOfInput);
+    return (ReadPos >= Text.size() && !ReadOn()) || Text[ReadPos] == static_cast<uint8_t>(EndOfInput);
   }
   // Makes next the look-ahead, counting lines and columns; returns the
   // look-ahead it replaces.
@@ -57,13 +57,13 @@ struct SourceFile {
   }
   // The character that many characters after the look-ahead lies in the
   // loaded piece; the caller knows it is there.
-  char LookAheadAfter(std::size_t count) const { return static_cast<char>(text[readPos - 1 + count]); }
+  char LookAheadAfter(std::size_t count) const { return static_cast<char>(Text[ReadPos - 1 + count]); }
   // Nothing more is taken from the file.
   void Finish();
   // Replaces the used-up piece by the next one; false at the end of the file.
   bool ReadOn();
   // The file offset of the look-ahead (of the last character at the end).
-  std::size_t LookAheadOffset() const { return readPos + pieceStart == 0 ? 0 : pieceStart + readPos - 1; }
+  std::size_t LookAheadOffset() const { return ReadPos + PieceStart == 0 ? 0 : PieceStart + ReadPos - 1; }
 };
 
 // The open source files, the newest on top; the position of every report.

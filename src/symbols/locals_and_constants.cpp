@@ -9,7 +9,7 @@ LocalList::~LocalList() {
   while (spare_) spare_ = std::move(spare_->Chain);
 }
 
-Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
+Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t frameOffset, SymbolVisibility visibility) {
   std::unique_ptr<Symbol> entry;
   if (spare_) {
     entry = std::move(spare_);
@@ -19,7 +19,7 @@ Symbol* LocalList::Add(std::string_view name, SymbolKind kind, uint16_t value, S
     entry = std::make_unique<Symbol>(heap_, Capped(std::string(name)));
   }
   entry->Kind = kind;
-  entry->Value = value;
+  entry->FrameOffset = frameOffset;
   entry->Visibility = visibility;
   entry->Chain = std::move(First);
   First = std::move(entry);

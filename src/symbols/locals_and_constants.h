@@ -20,7 +20,8 @@ class LocalList {
   ~LocalList();
   LocalList(const LocalList&) = delete;
   LocalList& operator=(const LocalList&) = delete;
-  Symbol* Add(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
+  // A parameter at the frame offset.
+  Symbol* Add(std::string_view name, SymbolKind kind, uint16_t frameOffset, SymbolVisibility visibility);
   // Inline: every name of an expression is looked for here first.
   Symbol* Find(std::string_view name) const {
     if (length_ > kWalkedLength) return FindIndexed(name);

@@ -17,13 +17,16 @@ uint8_t HashName(std::string_view name) {
 void Symbol::Renew(std::string name) {
   Ident.Assign(std::move(name));
   Kind = SymbolKind::Parameter;
+  Priority = 0;
   ParamSize = 0;
-  Value = 0;
+  FrameOffset = 0;
   Visibility = kHidden;
   Forwards.clear();
   AddressRefs.clear();
   HasCode = false;
   Address = 0;
+  CodeSize = 0;
+  Default = 0;
   CodeBytes = nullptr;
   OwnedCode.clear();
   BodyRefs.clear();
@@ -41,10 +44,10 @@ SymbolTable::~SymbolTable() {
   Clear();
 }
 
-Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility) {
+Symbol* SymbolTable::Define(std::string_view name, SymbolKind kind, uint16_t priority, SymbolVisibility visibility) {
   auto symbol = std::make_unique<Symbol>(heap_, std::string(name.substr(0, std::min(name.size(), kMaxStringLength))));
   symbol->Kind = kind;
-  symbol->Value = value;
+  symbol->Priority = static_cast<uint8_t>(priority);
   if (visibility == kLibraryRoutine) {
     symbol->Visibility = kPublic;
     symbol->HasCode = true;

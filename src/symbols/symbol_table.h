@@ -77,8 +77,13 @@ struct Symbol {
 
   HeapString Ident;
   SymbolKind Kind = SymbolKind::Parameter;
+  // A subroutine's priority as an operator (1 unless given); 0 until a
+  // definition gives it one.
+  uint8_t Priority = 0;
   uint16_t ParamSize = 0;
-  uint16_t Value = 0;
+  // A parameter's displacement in its frame, or the address of its slot in
+  // a static frame.
+  uint16_t FrameOffset = 0;
   SymbolVisibility Visibility = kHidden;
   std::vector<ForwardRef> Forwards;     // oldest first; walk backwards for newest first
   std::vector<AddressRef> AddressRefs;  // oldest first
@@ -86,7 +91,13 @@ struct Symbol {
   // A routine that carries its own code (a library routine, an inline
   // definition) until a copy of it is placed.
   bool HasCode = false;
+  // Where it lies: a subroutine's entry, a variable's bytes, the copy of a
+  // routine that carries its own code once one is placed; 0 while unknown.
   uint16_t Address = 0;
+  uint16_t CodeSize = 0;  // of the code a routine carries
+  uint16_t Default = 0;   // a "<default>" parameter's value
+  // (Fields of one meaning each, laid out in the room the two shared ones
+  // left: the record the memory report counts keeps its size.)
   const uint8_t* CodeBytes = nullptr;  // not owned
   std::vector<uint8_t> OwnedCode;            // the body of an inline definition
   std::vector<BodyAddressRef> BodyRefs;      // address words in that body
@@ -112,7 +123,9 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  Symbol* Define(std::string_view name, SymbolKind kind, uint16_t value, SymbolVisibility visibility);
+  // A new Symbol of the name, newest of its namesakes; a subroutine gets the
+  // priority, a compiled file or variable ignores it.
+  Symbol* Define(std::string_view name, SymbolKind kind, uint16_t priority, SymbolVisibility visibility);
   // The newest symbol of the name that a source of the given default
   // visibility sees: its own names and the public ones.
   Symbol* Lookup(std::string_view name, SymbolVisibility seenFrom) const;

@@ -21,7 +21,7 @@ Symbol* DefineRoutine(SymbolTable& symbols, const char* name, const std::vector<
   Symbol* s = symbols.Define(name, SymbolKind::Sub, 1, kLibraryRoutine);
   s->ParamSize = paramSize;
   s->CodeBytes = body.data();
-  s->Address = static_cast<uint16_t>(body.size());
+  s->CodeSize = static_cast<uint16_t>(body.size());
   return s;
 }
 
@@ -38,7 +38,7 @@ class LibraryCallTest : public ::testing::Test {
   uint16_t Call(Symbol* routine) {
     uint16_t at = code().Here();
     code().EmitHex(seq::CallPlaceholder);
-    code().AddLibraryCall(routine, routine->Address);
+    code().AddLibraryCall(routine, routine->CodeSize);
     return at;
   }
 
@@ -73,7 +73,7 @@ TEST(LibraryCalls, CopyIsWrappedInTheFrameOfItsParameters) {
     Symbol* routine = DefineRoutine(fresh.symbols, "add", body, c.paramSize);
 
     buffer.EmitHex(seq::CallPlaceholder);
-    buffer.AddLibraryCall(routine, routine->Address);
+    buffer.AddLibraryCall(routine, routine->CodeSize);
     buffer.EmitHex(seq::JumpThroughReturnSlot);  // the calling subroutine's exit
     buffer.FlushLibraryCalls();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/heap_meter.h"
 #include "platform/host_files.h"
 #include "platform/memory_files.h"
 #include "platform/overlay_files.h"
@@ -249,6 +250,22 @@ TEST(FrontDoor, CompilesUnsavedBuffersOverTheDisk) {
   EXPECT_FALSE(result.Ok);
   ASSERT_FALSE(result.Diagnostics.empty());
   EXPECT_EQ(result.Diagnostics.back().SourceLine, "  undefinedname;");
+}
+
+// The memory report's figures: the start is the fixed heap less what the
+// start sequence holds (the code buffer alone its 65,279 bytes), the same
+// for every source; the end is measured while the symbols still count.
+TEST(FrontDoor, MeasuresTheHeapFromTheStartWhileTheSymbolsStillCount) {
+  platform::MemoryFiles files;
+  files.Set("small.q7", "MODULE small\nSUB main\nRET\nEND\n");
+  files.Set("more.q7", "MODULE more\nVAR a, b, c, d;\nSUB f\nRET\nSUB g\nRET\nSUB main\nRET\nEND\n");
+  const Result small = Compile(InMemory(files, "small.q7"));
+  const Result more = Compile(InMemory(files, "more.q7"));
+  ASSERT_TRUE(small.Ok && more.Ok);
+  EXPECT_LE(small.HeapFreeAtStart, HeapMeter::kHeapSize - 65279);
+  EXPECT_EQ(small.HeapFreeAtStart, more.HeapFreeAtStart);
+  EXPECT_LT(small.HeapFreeAtEnd, small.HeapFreeAtStart);
+  EXPECT_LT(more.HeapFreeAtEnd, small.HeapFreeAtEnd);
 }
 
 }  // namespace

@@ -5,16 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace dosrun::test {
 
-// Names each case of a parameterised suite after its `name` field, so that
-// test lists read as words ("Faults/DivideError") rather than as bytes.
-struct CaseName {
-  template <typename Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
+// Cases are named by the one helper of the tests (support/case_name.h).
+using q7::test::CaseName;
 
 // The suites' case types live in their files' unnamed namespaces; declared
 // there too, this printer shows a case by its name, not as raw bytes.

@@ -15,7 +15,7 @@ namespace {
 
 std::string CodeOf(const Symbol* routine) {
   if (!routine || !routine->CodeBytes) return "(no code)";
-  return HexOf(std::vector<uint8_t>(routine->CodeBytes, routine->CodeBytes + routine->Address));
+  return HexOf(std::vector<uint8_t>(routine->CodeBytes, routine->CodeBytes + routine->CodeSize));
 }
 
 TEST(LibraryPath, TheLibraryKeyOfTheConfigurationNamesTheFoldersSearched) {

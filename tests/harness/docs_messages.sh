@@ -6,14 +6,17 @@
 # built from a fixed text and a name ("undefined identifier " + name) counts
 # by its fixed text. The table is every row of the section
 # "## Messages" of LANGUAGE; its first cell, without backticks, is the
-# message, and it must contain the fixed text.
+# message, and it must contain the fixed text. The findings of the look
+# into library files (libraries/inspection) are the library inspector's,
+# shown by q7lib and inside q7c's library-hazard warning: not in the table.
 #
 # docs_messages.sh SRC LANGUAGE
 set -u
 src=$1 language=$2
 
 messages=$(
-  find "$src" -name '*.cpp' -o -name '*.h' | sort | while read -r file; do
+  find "$src" -path '*/libraries/inspection' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort |
+  while read -r file; do
     # Calls may span lines; a call without a literal before its first ";"
     # (Fatal(ctx, message)) hands on a message made elsewhere, and a brace
     # ends the search too, so a function's definition is not taken for a call.

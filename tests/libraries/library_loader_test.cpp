@@ -21,7 +21,7 @@ namespace {
 
 std::string CodeOf(const Symbol* routine) {
   if (!routine || !routine->CodeBytes) return "(no code)";
-  return HexOf(std::vector<uint8_t>(routine->CodeBytes, routine->CodeBytes + routine->Address));
+  return HexOf(std::vector<uint8_t>(routine->CodeBytes, routine->CodeBytes + routine->CodeSize));
 }
 
 std::size_t SymbolCount(const SymbolTable& symbols) {
@@ -67,7 +67,7 @@ TEST_F(LoaderTest, EachRecordBecomesARoutineWithItsPriorityParameterBytesAndCode
     EXPECT_EQ(s->Kind, SymbolKind::Sub) << c.name;
     EXPECT_EQ(s->Visibility, 2) << c.name;
     EXPECT_TRUE(s->HasCode) << c.name;
-    EXPECT_EQ(s->Value, c.priority) << c.name;
+    EXPECT_EQ(s->Priority, c.priority) << c.name;
     EXPECT_EQ(s->ParamSize, c.paramBytes) << c.name;
     EXPECT_EQ(CodeOf(s), c.code) << c.name;
   }
@@ -113,7 +113,7 @@ TEST_F(LoaderTest, ARoutineOfALaterLibraryHidesOneOfTheSameName) {
   ASSERT_EQ(Load("first"), "(no error)");
   ASSERT_EQ(Load("second"), "(no error)");
   EXPECT_EQ(CodeOf(Routine("f")), "BB");
-  EXPECT_EQ(Routine("f")->Value, 3);
+  EXPECT_EQ(Routine("f")->Priority, 3);
   EXPECT_EQ(CodeOf(Routine("g")), "CC");
 }
 
@@ -121,14 +121,14 @@ TEST_F(LoaderTest, WithinOneFileTheFirstOfTwoRecordsOfOneNameWins) {
   Write("twice.LIB", LibraryFile({{"f", 2, 0, "\xAA"}, {"f", 3, 0, "\xBB\xBB"}}));
   ASSERT_EQ(Load("twice"), "(no error)");
   EXPECT_EQ(CodeOf(Routine("f")), "AA");
-  EXPECT_EQ(Routine("f")->Value, 2);
+  EXPECT_EQ(Routine("f")->Priority, 2);
 }
 
 TEST_F(LoaderTest, AFileAsLargeAsACodeImageIsAccepted) {
   // 100h to FFFEh: 65,279 bytes.
   Write("big.LIB", LibraryFile({{"f", 1, 0, std::string(65279 - 7 - 7, '\x90')}}));
   ASSERT_EQ(Load("big"), "(no error)");
-  EXPECT_EQ(Routine("f")->Address, 65279 - 14);
+  EXPECT_EQ(Routine("f")->CodeSize, 65279 - 14);
 }
 
 TEST_F(LoaderTest, NotFoundAlongThePathNamesTheBareName) {

@@ -2,8 +2,8 @@
 // a program copies the routine, and the mended layouts that pass.
 #include <gtest/gtest.h>
 
-#include "q7lib/code_hazards.h"
-#include "q7lib/library_file.h"
+#include "libraries/inspection/code_hazards.h"
+#include "libraries/inspection/library_file.h"
 #include "q7lib/library_image.h"
 
 namespace q7lib::test {

@@ -1,4 +1,4 @@
-#include "q7lib/disassembler.h"
+#include "libraries/inspection/disassembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "q7lib/library_file.h"
+#include "libraries/inspection/library_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "q7lib/library_image.h"
-#include "q7lib/text_format.h"
+#include "libraries/inspection/text_format.h"
 
 namespace q7lib {
 namespace {

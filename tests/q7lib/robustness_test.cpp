@@ -5,8 +5,8 @@
 #include <random>
 #include <sstream>
 
-#include "q7lib/disassembler.h"
-#include "q7lib/library_file.h"
+#include "libraries/inspection/disassembler.h"
+#include "libraries/inspection/library_file.h"
 #include "q7lib/library_image.h"
 #include "q7lib/report.h"
 

@@ -9,52 +9,68 @@ namespace {
 
 using test::ScanSession;
 
-// "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+" for the defaults.
-std::string Render(const Options& o) {
-  auto flag = [](const char* name, bool on) { return std::string(" ") + name + (on ? "+" : "-"); };
-  return "R" + std::to_string(o.R) + " A" + std::to_string(o.A) + " S" + std::to_string(o.S) + flag("3", o.Option3) +
-         flag("C", o.C) + flag("D", o.D) + flag("I", o.I) + flag("J", o.J) + flag("O", o.O) + flag("U", o.U) +
-         flag("V", o.V);
+// The options that differ from the defaults ("R512 S4 V-"); "defaults"
+// when none does, so that a row shows only what its directive changed.
+std::string Changes(const Options& o) {
+  Options d;
+  SetDefaults(d);
+  std::string text;
+  auto add = [&text](bool differs, const std::string& item) {
+    if (differs) text += (text.empty() ? "" : " ") + item;
+  };
+  auto flag = [](const char* name, bool on) { return std::string(name) + (on ? "+" : "-"); };
+  add(o.R != d.R, "R" + std::to_string(o.R));
+  add(o.A != d.A, "A" + std::to_string(o.A));
+  add(o.S != d.S, "S" + std::to_string(o.S));
+  add(o.Option3 != d.Option3, flag("3", o.Option3));
+  add(o.C != d.C, flag("C", o.C));
+  add(o.D != d.D, flag("D", o.D));
+  add(o.I != d.I, flag("I", o.I));
+  add(o.J != d.J, flag("J", o.J));
+  add(o.O != d.O, flag("O", o.O));
+  add(o.U != d.U, flag("U", o.U));
+  add(o.V != d.V, flag("V", o.V));
+  return text.empty() ? "defaults" : text;
 }
 
 struct DirectiveCase {
   std::string source;
-  std::string options;  // as Render gives them after the source
+  std::string options;  // as Changes gives them after the source
 };
 
 TEST(Directives, SetOptionsAndLeaveTheTokenAfterTheComment) {
   const std::vector<DirectiveCase> cases = {
-      {"{ $V-}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$V-,O-,3-}", "R1024 A2048 S10 3- C- D- I- J- O- U+ V-"},
-      {"{$R 512,S 4}", "R512 A2048 S4 3+ C- D- I- J- O+ U+ V+"},
-      {"{$I+,J+,D+,A 0}", "R1024 A0 S10 3+ C- D+ I+ J+ O+ U+ V+"},
-      {"{$V+ ,O-}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$D+ ,O-}", "R1024 A2048 S10 3+ C- D+ I- J- O+ U+ V+"},
-      {"{$V-}{$VX+}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$VX-}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V-"},
-      {"{$3-}", "R1024 A2048 S10 3- C- D- I- J- O+ U+ V+"},
-      {"{$3-}{$3+}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$U-}{$C+}", "R1024 A2048 S10 3+ C+ D- I- J- O+ U+ V+"},
-      {"{$C+}{$C-}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$C+,U-}", "R1024 A2048 S10 3+ C+ D- I- J- O+ U- V+"},
-      {"{$R 0}", "R0 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$S 0x20}", "R1024 A2048 S32 3+ C- D- I- J- O+ U+ V+"},
-      {"{$R 70000}", "R4464 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$A 0b101 the rest is comment text}", "R1024 A5 S10 3+ C- D- I- J- O+ U+ V+"},
+      {"{ $V-}", "defaults"},
+      {"{$V-,O-,3-}", "3- O- V-"},
+      {"{$R 512,S 4}", "R512 S4"},
+      {"{$I+,J+,D+,A 0}", "A0 D+ I+ J+"},
+      {"{$V+ ,O-}", "defaults"},
+      {"{$D+ ,O-}", "D+"},
+      {"{$V-}{$VX+}", "defaults"},
+      {"{$VX-}", "V-"},
+      {"{$3-}", "3-"},
+      {"{$3-}{$3+}", "defaults"},
+      {"{$U-}{$C+}", "C+"},
+      {"{$C+}{$C-}", "defaults"},
+      {"{$C+,U-}", "C+ U-"},
+      {"{$R 0}", "R0"},
+      {"{$S 0x20}", "S32"},
+      {"{$R 70000}", "R4464"},
+      {"{$A 0b101 the rest is comment text}", "A5"},
       // "*" inverts; turning C on still turns U on.
-      {"{$O*}", "R1024 A2048 S10 3+ C- D- I- J- O- U+ V+"},
-      {"{$O*,O*}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
-      {"{$U-}{$C*}", "R1024 A2048 S10 3+ C+ D- I- J- O+ U+ V+"},
-      {"{$V '-'}", "R1024 A2048 S10 3+ C- D- I- J- O+ U+ V-"},
+      {"{$O*}", "O-"},
+      {"{$O*,O*}", "defaults"},
+      {"{$U-}{$C*}", "C+"},
+      {"{$V '-'}", "V-"},
       // "R1024" is one identifier; the value token is read after the comment
       // that the "}" opens.
-      {"{$R1024} swallowed } 7 rest}", "R7 A2048 S10 3+ C- D- I- J- O+ U+ V+"},
+      {"{$R1024} swallowed } 7 rest}", "R7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("source: " + c.source);
     ScanSession s(c.source + " 9");
     EXPECT_EQ(s.ScanAll(), std::vector<std::string>{"num:9"});
-    EXPECT_EQ(Render(s.ctx().options), c.options);
+    EXPECT_EQ(Changes(s.ctx().options), c.options);
   }
 }
 

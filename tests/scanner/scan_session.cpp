@@ -1,4 +1,5 @@
 #include "scanner/scan_session.h"
+#include "scanner/reader.h"
 
 #include <gtest/gtest.h>
 

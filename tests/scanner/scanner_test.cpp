@@ -1,4 +1,5 @@
 #include "scanner/scanner.h"
+#include "scanner/reader.h"
 
 #include <gtest/gtest.h>
 

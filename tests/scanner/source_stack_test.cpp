@@ -1,4 +1,5 @@
 #include "scanner/source_stack.h"
+#include "scanner/reader.h"
 
 #include <gtest/gtest.h>
 

@@ -58,9 +58,9 @@ TEST(LocalList, FindReturnsTheNewestEntryOfTheName) {
   Symbol* second = locals.Add("a", SymbolKind::Parameter, 2, kPublic);
   EXPECT_EQ(locals.Find("a"), second);
   EXPECT_EQ(second->Chain.get(), first);
-  EXPECT_EQ(second->Value, 2);
+  EXPECT_EQ(second->FrameOffset, 2);
   EXPECT_FALSE(second->HasCode);
-  EXPECT_EQ(second->Address, 0);
+  EXPECT_EQ(second->Default, 0);
   EXPECT_EQ(locals.Find("b"), nullptr);
 }
 
@@ -112,7 +112,10 @@ TEST(LocalList, AnEntryOfAnEarlierSubroutineComesBackAsNew) {
   const std::size_t freshBytes = tc.heap.InUse();
   Symbol* used = locals.Add("a long first name", SymbolKind::DefaultParameter, 4, kPrivate);
   used->ParamSize = 2;
-  used->Address = 0x1234;
+  used->Default = 0x1234;
+  used->Address = 0x1236;
+  used->CodeSize = 7;
+  used->Priority = 3;
   used->HasCode = true;
   used->CodeBytes = reinterpret_cast<const uint8_t*>("x");
   used->Forwards.push_back(ForwardRef{1});
@@ -127,10 +130,13 @@ TEST(LocalList, AnEntryOfAnEarlierSubroutineComesBackAsNew) {
   EXPECT_EQ(again->Ident.str(), "second");
   EXPECT_EQ(again->Kind, fresh.Kind);
   EXPECT_EQ(again->ParamSize, fresh.ParamSize);
-  EXPECT_EQ(again->Value, fresh.Value);
+  EXPECT_EQ(again->FrameOffset, fresh.FrameOffset);
+  EXPECT_EQ(again->Priority, fresh.Priority);
   EXPECT_EQ(again->Visibility, fresh.Visibility);
   EXPECT_EQ(again->HasCode, fresh.HasCode);
   EXPECT_EQ(again->Address, fresh.Address);
+  EXPECT_EQ(again->CodeSize, fresh.CodeSize);
+  EXPECT_EQ(again->Default, fresh.Default);
   EXPECT_EQ(again->CodeBytes, nullptr);
   EXPECT_TRUE(again->Forwards.empty() && again->AddressRefs.empty() && again->OwnedCode.empty() && again->BodyRefs.empty());
   EXPECT_EQ(again->PendingAddressOf, nullptr);

@@ -39,7 +39,7 @@ TEST_F(SymbolTableTest, DefineStartsTheSymbolUndefinedAndFirstInItsBucket) {
   Symbol* s = symbols().Define("main", kSub, 1, kPublic);
   EXPECT_EQ(s->Ident.str(), "main");
   EXPECT_EQ(s->Kind, kSub);
-  EXPECT_EQ(s->Value, 1);
+  EXPECT_EQ(s->Priority, 1);
   EXPECT_EQ(s->Visibility, kPublic);
   EXPECT_FALSE(s->HasCode);
   EXPECT_EQ(s->Address, 0);
@@ -126,7 +126,7 @@ TEST_F(SymbolTableTest, CheckUnresolvedNamesTheFirstUndefinedSymbol) {
 
 TEST_F(SymbolTableTest, CheckUnresolvedPassesDefinedAndCodeCarryingSymbols) {
   symbols().Define("main", kSub, 1, kPublic)->Address = 0x110;
-  symbols().Define("lib", kSub, 1, kLibraryRoutine)->Address = 12;
+  symbols().Define("lib", kSub, 1, kLibraryRoutine)->CodeSize = 12;
   symbols().Define("empty", kSub, 1, kPublic)->HasCode = true;  // an inline routine of no bytes
   EXPECT_NO_THROW(symbols().CheckUnresolved());
 }

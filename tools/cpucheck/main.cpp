@@ -10,6 +10,7 @@
 
 #include "dosrun/cpu/cpu.h"
 #include "dosrun/cpu/decoder.h"
+#include "opcode_map.h"
 #include "skipped_families.h"
 #include "suite_case.h"
 
@@ -128,6 +129,7 @@ std::string RunCase(const cpucheck::SuiteFile& file, const cpucheck::SuiteCase& 
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: cpucheck [--blocks] FILE.json.gz...\n"
+               "       cpucheck --opcode-map SUITE_FOLDER  (prints the core's opcode map)\n"
                "Runs 8086 single-step suite files on dosrun's core (metadata.json beside\n"
                "them gives the flags masks) and prints one line per file, then a total.\n"
                "--blocks runs each case inside a cached block, as programs run, rather\n"
@@ -151,6 +153,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     Usage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--opcode-map") == 0 && argc == 3) {
+    std::fputs(cpucheck::OpcodeMap(argv[2]).c_str(), stdout);
     return 0;
   }
   const bool inBlock = std::strcmp(argv[1], "--blocks") == 0;

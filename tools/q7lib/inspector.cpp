@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <optional>
 
-#include "q7lib/code_hazards.h"
-#include "q7lib/disassembler.h"
-#include "q7lib/library_file.h"
+#include "libraries/inspection/code_hazards.h"
+#include "libraries/inspection/disassembler.h"
+#include "libraries/inspection/library_file.h"
 #include "q7lib/report.h"
-#include "q7lib/text_format.h"
+#include "libraries/inspection/text_format.h"
 
 namespace q7lib {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "q7lib/link_frame.h"
-#include "q7lib/text_format.h"
+#include "libraries/inspection/text_format.h"
 
 namespace q7lib {
 namespace {

@@ -13,11 +13,11 @@
 #include "diagnostics/report.h"
 #include "driver/target_file.h"
 #include "driver/target_naming.h"
+#include "libraries/inspection/library_inspection.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "driver/q7c/command_line.h"
 #include "driver/q7c/debug_elf/from_result.h"
-#include "driver/q7c/library_hazards.h"
 #include "driver/q7c/link_map.h"
 #include "driver/q7c/listing.h"
 #include "driver/q7c/search_setup.h"
@@ -110,7 +110,7 @@ int Compile(const q7c::Request& request) {
   // Modules are sources: only the installed compiled libraries are searched.
   compile.Search.FallbackLibraryDirs = q7c::InstalledLibraryDirs();
   compile.NameMissingSource = true;
-  const q7c::LibraryInspection inspection;
+  const q7lib::LibraryInspection inspection;
   compile.LibraryCheck = &inspection;
   compile.Want = {.Symbols = request.DebugInfo, .Lines = request.ListingFile.has_value() || request.DebugInfo};
   q7::platform::HostFiles files;

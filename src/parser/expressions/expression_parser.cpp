@@ -1,4 +1,5 @@
 #include "parser/expressions/expression_parser.h"
+#include "scanner/reader.h"
 
 #include "diagnostics/report.h"
 #include "parser/context.h"
@@ -14,7 +15,7 @@ namespace {
 int EntryPriority(const Context& ctx, ExprEntry& entry, std::string_view text) {
   if (entry.Class != tkIdent || entry.AddressFlag) return -1;
   const NameLookup& name = LookUpName(ctx, text, entry.Name);
-  if (name.Global && name.Global->Kind == SymbolKind::Sub) return static_cast<int16_t>(name.Global->Value);
+  if (name.Global && name.Global->Kind == SymbolKind::Sub) return static_cast<int16_t>(name.Global->Priority);
   return -1;
 }
 
@@ -102,7 +103,7 @@ class ParseRun {
     entry.Class = token.Class;
     entry.AddressFlag = addressFlag;
     entry.Number = token.Number;
-    entry.Start = ctx_.Sources.Top()->tokenStart;
+    entry.Start = ctx_.Sources.Top()->TokenStart;
     // Only names and strings are generated from their text; any other
     // entry keeps an empty one where the next text goes.
     entry.TextStart = static_cast<uint32_t>(parser_.Texts.size());

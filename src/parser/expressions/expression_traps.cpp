@@ -74,8 +74,8 @@ void WatchNewcomer(Context& ctx, ExprParser& parser, ExprEntry& newcomer, const 
   // after it, so it cannot be its operand. (An operator of a looser
   // priority after it takes its result, as in count + 48.)
   const Symbol* topRoutine = topName.Local ? nullptr : topName.Global;
-  if (topRoutine && topRoutine->Kind == SymbolKind::Sub && topRoutine->Value == 1 && top.First && newRoutine &&
-      newRoutine->Value == 1) {
+  if (topRoutine && topRoutine->Kind == SymbolKind::Sub && topRoutine->Priority == 1 && top.First && newRoutine &&
+      newRoutine->Priority == 1) {
     const std::string newText(parser.TextOf(newcomer));
     WarnAt(ctx.Report, WarningKind::CallOrder,
            topText + " is called before " + newText + "; write " + topText + "(" + newText + ")", mark);

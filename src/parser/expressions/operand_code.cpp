@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codegen/byte_sequences.h"
+#include "codegen/emitters.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "scanner/keywords.h"
@@ -17,16 +17,6 @@ namespace {
 // The immediate of a string literal's mov until its text is placed.
 constexpr uint16_t kStringAddressPlaceholder = 0xFFFF;
 
-// mov ax, value (xor ax, ax for 0), without the push.
-void EmitSetAX(CodeBuffer& code, uint16_t value) {
-  if (value == 0) {
-    code.EmitHex(seq::ZeroAX);
-  } else {
-    code.EmitByte(op::MovAXImm16);
-    code.EmitWord(value);
-  }
-}
-
 bool IsUndefinedSubroutine(const Symbol& symbol) {
   return symbol.Kind == SymbolKind::Sub && symbol.AwaitsAddress();
 }
@@ -35,9 +25,7 @@ bool IsUndefinedSubroutine(const Symbol& symbol) {
 void EmitLoadPendingAddress(Context& ctx, Symbol& symbol) {
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();
-  code.EmitByte(op::MovAXImm16);
-  AddAddressRef(symbol, code.Here());
-  code.EmitWord(0);
+  AddAddressRef(symbol, EmitSetAXPlaceholder(code));
 }
 
 void EmitForwardCall(Context& ctx, Symbol& symbol) {
@@ -47,7 +35,7 @@ void EmitForwardCall(Context& ctx, Symbol& symbol) {
 
 void EmitRoutineWithCode(Context& ctx, Symbol& routine) {
   CodeBuffer& code = *ctx.Code;
-  uint16_t size = routine.Address;
+  uint16_t size = routine.CodeSize;
   // A routine with parameters addresses them in a frame of its own, which
   // only the linked copy sets up; copied in place it would write into the
   // caller's frame.
@@ -120,8 +108,7 @@ void EmitLoadConst(Context& ctx, uint16_t value) {
 
 void EmitLoadGlobal(Context& ctx, uint16_t address) {
   ctx.Code->EmitPushAX();
-  ctx.Code->EmitByte(op::LoadAXFrom);
-  ctx.Code->EmitWord(address);
+  q7::EmitLoadGlobal(*ctx.Code, address);
 }
 
 // In a library routine the string follows the routine wherever it is
@@ -134,37 +121,24 @@ void EmitStringLiteral(Context& ctx, std::string_view text) {
   }
   CodeBuffer& code = *ctx.Code;
   code.EmitPushAX();
-  code.EmitHex(seq::LoadOwnAddress);
-  const uint16_t base = static_cast<uint16_t>(code.Here() - 1);
-  code.EmitByte(op::AddAXImm16);
-  code.EmitWord(0);
+  const uint16_t base = EmitLoadOwnAddress(code);
+  EmitAddAX(code, 0);
   AddStringFixup(ctx, code.Here(), text, base);
 }
 
 // The access form follows the frame model the subroutine was declared with.
 void EmitLocalOperand(Context& ctx, const Symbol& entry, bool addressFlag) {
   CodeBuffer& code = *ctx.Code;
-  uint16_t d = entry.Value;
+  uint16_t d = entry.FrameOffset;
   code.EmitPushAX();
+  // A static frame's slot is a global; a dynamic one lies at BP.
   if (ctx.stmt.StaticFrames) {
-    if (addressFlag) {
-      EmitSetAX(code, d);
-    } else {
-      code.EmitByte(op::LoadAXFrom);
-      code.EmitWord(d);
-    }
+    if (addressFlag) EmitSetAX(code, d);
+    else q7::EmitLoadGlobal(code, d);
   } else if (addressFlag) {
-    code.EmitHex(seq::MovAXBP);
-    if (d != 0) {
-      code.EmitByte(op::AddAXImm16);
-      code.EmitWord(d);
-    }
-  } else if (FitsSignedByte(d)) {
-    code.EmitHex(seq::LoadAXBpDisp8);
-    code.EmitByte(static_cast<uint8_t>(d));
+    EmitFrameSlotAddress(code, d);
   } else {
-    code.EmitHex(seq::LoadAXBpDisp16);
-    code.EmitWord(d);
+    EmitLoadFrameSlot(code, d);
   }
 }
 

@@ -30,7 +30,7 @@ void PushBlock(Context& ctx, Keyword kind) {
   frame->OpenedBy = ctx.Scan.token.KeywordIndex;
   if (const SourceFile* source = ctx.Sources.Top()) {
     frame->Opened.file = source->Name;
-    frame->Opened.offset = source->tokenStart;
+    frame->Opened.offset = source->TokenStart;
   }
   frame->Outer = std::move(ctx.stmt.BlockStack);
   ctx.stmt.BlockStack = std::move(frame);

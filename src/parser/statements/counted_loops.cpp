@@ -1,3 +1,5 @@
+#include "codegen/emitters.h"
+#include "scanner/reader.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "scanner/scanner.h"
@@ -17,7 +19,7 @@ void ReadCounter(Context& ctx, CounterLevel& level) {
   ExpectIdentifier(ctx);
   if (const Symbol* param = ctx.Locals->Find(ctx.Scan.token.Text)) {
     NoteUse(ctx, *param);
-    level.Location = param->Value;
+    level.Location = param->FrameOffset;
     level.IsParameter = true;
   } else if (const Symbol* global = LookupGlobal(ctx, ctx.Scan.token.Text); global && global->Kind == SymbolKind::Var) {
     NoteUse(ctx, *global);
@@ -61,19 +63,18 @@ void EmitNumberList(Context& ctx) {
 // Stores AX in the counter: mov [addr], ax or mov [bp+disp16], ax.
 void EmitCounterStore(Context& ctx, const CounterLevel& level) {
   CodeBuffer& code = *ctx.Code;
-  if (level.IsParameter && !ctx.stmt.StaticFrames) code.EmitHex(seq::StoreAXBpDisp16);
-  else code.EmitByte(op::StoreAXAt);
-  code.EmitWord(level.Location);
+  if (level.IsParameter && !ctx.stmt.StaticFrames) EmitStoreFrameSlotWide(code, level.Location);
+  else EmitStoreGlobal(code, level.Location);
 }
 
 // push si; mov si, ax; L: push ax; lodsw; store counter; pop ax
 void EmitCounterHead(Context& ctx, CounterLevel& level) {
   CodeBuffer& code = *ctx.Code;
-  code.EmitStackOp(op::PushSI);
-  code.EmitHex(seq::MovSIAX);
+  EmitPushSI(code);
+  EmitSetSIFromAX(code);
   level.Label = code.MarkLabel();
   code.EmitPushAX();
-  code.EmitByte(op::Lodsw);
+  EmitLoadNextWord(code);
   EmitCounterStore(ctx, level);
   code.EmitPopAX();
 }
@@ -138,10 +139,9 @@ void HandleNext(Context& ctx) {
   do {
     const CounterLevel& level = NewestLevel(ctx);
     position = level.Position;
-    code.EmitHex(seq::CompareSIImm16);  // the last byte of the table
-    code.EmitWord(static_cast<uint16_t>(top->PatchAddr - 1));
+    EmitCompareSI(code, static_cast<uint16_t>(top->PatchAddr - 1));  // the last byte of the table
     code.EmitJumpTo(ccLess, level.Label);
-    code.EmitStackOp(op::PopSI);
+    EmitPopSI(code);
     PopLevel(ctx);
   } while (position != 1);
   code.EmitPopAX();

@@ -1,4 +1,5 @@
 #include "diagnostics/report.h"
+#include "scanner/reader.h"
 #include "parser/context.h"
 #include "symbols/forward_refs.h"
 #include "parser/expressions/string_pool.h"

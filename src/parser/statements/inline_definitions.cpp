@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "diagnostics/report.h"
+#include "scanner/reader.h"
 #include "parser/context.h"
 #include "symbols/forward_refs.h"
 #include "parser/expressions/string_pool.h"
@@ -69,8 +70,8 @@ class InlineItems {
     if (const Symbol* param = ctx_.Locals->Find(name)) {
       NoteUse(ctx_, *param);
       // Parameters exist only inside a subroutine, where the target is Code.
-      if (FitsSignedByte(param->Value)) ctx_.Code->EmitByte(static_cast<uint8_t>(param->Value));
-      else ctx_.Code->EmitWord(param->Value);
+      if (FitsSignedByte(param->FrameOffset)) ctx_.Code->EmitByte(static_cast<uint8_t>(param->FrameOffset));
+      else ctx_.Code->EmitWord(param->FrameOffset);
       return;
     }
     Symbol* global = LookupGlobal(ctx_, name);
@@ -98,11 +99,11 @@ void DefineInlineRoutine(Context& ctx) {
   if (!routine) {
     routine = ctx.Symbols->Define(name, SymbolKind::Sub, 1, ctx.stmt.DefaultVisibility);
   } else {
-    if (routine->Value != 0) Fatal(ctx.Report, "subroutine allready defined");
+    if (routine->Priority != 0) Fatal(ctx.Report, "subroutine allready defined");
     routine->Kind = SymbolKind::Sub;
   }
   uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
-  routine->Value = priority == 0 ? 1 : priority;
+  routine->Priority = priority == 0 ? 1 : priority;
   routine->HasCode = true;
   if (ctx.Observer) ctx.Observer->Defined(*routine, nameMark);
 
@@ -118,7 +119,7 @@ void DefineInlineRoutine(Context& ctx) {
   }
   routine->OwnedCode = scratch->Image();
   scratch.reset();
-  routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
+  routine->CodeSize = static_cast<uint16_t>(routine->OwnedCode.size());
   routine->CodeBytes = routine->OwnedCode.data();
   routine->BodyRefs = std::move(items.addressRefs);
   UpdateHeldSize(*routine);

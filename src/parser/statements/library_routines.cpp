@@ -1,6 +1,6 @@
 #include "parser/statements/library_routines.h"
 
-#include "codegen/byte_sequences.h"
+#include "codegen/emitters.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "symbols/forward_refs.h"
@@ -23,8 +23,7 @@ void EndLibraryRoutine(Context& ctx, Symbol& routine) {
 
 void SkipToRangeEnd(Context& ctx) {
   if (ctx.stmt.OpenRoutine == nullptr || ctx.stmt.RangeSkip != 0) return;
-  ctx.Code->EmitHex(seq::JumpPlaceholder);
-  ctx.stmt.RangeSkip = ctx.Code->Here();
+  ctx.stmt.RangeSkip = EmitJumpPlaceholder(*ctx.Code);
 }
 
 void SkipPendingCode(Context& ctx) {
@@ -40,7 +39,7 @@ void CloseLibraryRoutine(Context& ctx) {
   routine->OwnedCode.clear();
   for (uint16_t at = routine->Address; at != code.Here(); ++at) routine->OwnedCode.push_back(code.ByteAt(at));
   routine->CodeBytes = routine->OwnedCode.data();
-  routine->Address = static_cast<uint16_t>(routine->OwnedCode.size());
+  routine->CodeSize = static_cast<uint16_t>(routine->OwnedCode.size());
   routine->ParamSize = ctx.stmt.OpenRoutineParamBytes;
   routine->HasCode = true;
   UpdateHeldSize(*routine);

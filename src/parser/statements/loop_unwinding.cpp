@@ -1,16 +1,17 @@
 #include "parser/statements/loop_unwinding.h"
 
+#include "codegen/emitters.h"
 #include "parser/context.h"
 
 namespace q7 {
 
 void EmitCycleRestore(CodeBuffer& code) {
-  code.EmitStackOp(op::PopCX);
+  EmitPopCX(code);
   code.EmitPopAX();
 }
 
 void EmitForRestore(CodeBuffer& code, uint16_t counters) {
-  for (uint16_t i = 0; i < counters; ++i) code.EmitStackOp(op::PopSI);
+  for (uint16_t i = 0; i < counters; ++i) EmitPopSI(code);
   code.EmitPopAX();
 }
 

@@ -1,3 +1,4 @@
+#include "codegen/emitters.h"
 #include "diagnostics/report.h"
 #include "parser/context.h"
 #include "parser/statements/keyword_handlers.h"
@@ -19,8 +20,7 @@ void EmitLoopInstruction(Context& ctx, uint16_t start) {
   CodeBuffer& code = *ctx.Code;
   int d = static_cast<int16_t>(static_cast<uint16_t>(start - (code.Here() + 2)));
   if (!FitsSignedByte(d)) Fatal(ctx.Report, "loop too far");
-  code.EmitByte(op::LoopRel8);
-  code.EmitByte(static_cast<uint8_t>(d));
+  EmitLoopBack(code, static_cast<int8_t>(d));
 }
 
 // count; xchg ax,cx; push ax; L: body; [continue lands here] loop L;
@@ -64,7 +64,7 @@ void HandleDo(Context& ctx) {
     top->OpenedByWhile = true;
     top->PatchAddr = code.EmitTestForwardJump(ccEqual);
   } else if (top && top->Kind == kwCycle && !top->BodyOpen) {
-    code.EmitStackOp(op::XchgAXCX);
+    EmitXchgAXCX(code);
     code.EmitPushAX();       // the enclosing count
     top->StartAddr = code.MarkLabel();
     top->BodyOpen = true;

@@ -1,4 +1,5 @@
 #include "diagnostics/report.h"
+#include "scanner/reader.h"
 #include "parser/context.h"
 #include "platform/file_search.h"
 #include "libraries/library_loader.h"

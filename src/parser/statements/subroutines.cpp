@@ -1,5 +1,5 @@
-#include "codegen/byte_sequences.h"
 #include "diagnostics/report.h"
+#include "scanner/reader.h"
 #include "parser/context.h"
 #include "parser/expressions/expression_traps.h"
 #include "parser/expressions/string_pool.h"
@@ -40,13 +40,13 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
   switch (token.Class) {
     case tkNumber:
       if (size != 1 && size != 2) Fatal(ctx.Report, "parameter is too big");
-      param.Address = token.Number;
+      param.Default = token.Number;
       break;
     case tkString:
       if (InLibraryRoutine(ctx)) RefuseInLibraryRoutine(ctx, "has an address as a default");
       // An address does not fit a byte.
       if (size == 1) Fatal(ctx.Report, "parameter is too big");
-      param.Address = ctx.Code->Here();
+      param.Default = ctx.Code->Here();
       ctx.Code->EmitZString(token.Text);
       break;
     case tkIdent: {
@@ -55,7 +55,7 @@ void ReadParameterDefault(Context& ctx, Symbol& param, uint16_t size) {
       Symbol* global = LookupGlobal(ctx, token.Text);
       if (!global) Fatal(ctx.Report, "unknown identifier");
       NoteUse(ctx, *global);
-      param.Address = global->Address;
+      param.Default = global->Address;
       if (global->Kind == SymbolKind::Sub && global->AwaitsAddress()) param.PendingAddressOf = global;
       break;
     }
@@ -113,7 +113,7 @@ void HandleSub(Context& ctx) {
   ctx.stmt.StaticFrames = !ctx.options.V;
   ctx.stmt.StaticBase = 0;
   uint8_t priority = static_cast<uint8_t>(ReadSizeSuffix(ctx));
-  sub.Value = priority == 0 ? 1 : priority;
+  sub.Priority = priority == 0 ? 1 : priority;
   NextToken(ctx.Scan);
   if (ctx.Scan.token.KeywordIndex == kwVar) {
     // A subroutine without arguments may still take values through its

@@ -1,4 +1,5 @@
 #include "parser/statements/token_routines.h"
+#include "scanner/reader.h"
 
 #include "diagnostics/report.h"
 #include "parser/context.h"

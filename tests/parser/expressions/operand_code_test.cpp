@@ -62,7 +62,7 @@ class Operands {
     Symbol* routine = t->Symbols->Define(name, SymbolKind::Sub, 1, kPublic);
     for (uint8_t i = 1; i <= size; ++i) routine->OwnedCode.push_back(i);
     routine->CodeBytes = routine->OwnedCode.data();
-    routine->Address = size;
+    routine->CodeSize = size;
     routine->HasCode = true;
   }
 };
@@ -122,7 +122,7 @@ TEST(OperandCode, AnUndefinedIdentifierBecomesAForwardSubroutine) {
   Symbol* g = o.t->Symbols->Lookup("g", kPublic);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Kind, SymbolKind::Sub);
-  EXPECT_EQ(g->Value, 1);
+  EXPECT_EQ(g->Priority, 1);
   ASSERT_EQ(g->Forwards.size(), 1u);
   EXPECT_EQ(g->Forwards[0].CallEnd, 0x103);
   // Once g has its address, the call reaches it.

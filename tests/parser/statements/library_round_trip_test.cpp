@@ -20,7 +20,7 @@ using namespace std::string_literals;
 
 std::string CodeOf(const Symbol* routine) {
   if (!routine || !routine->CodeBytes) return "(no code)";
-  return HexOf(std::vector<uint8_t>(routine->CodeBytes, routine->CodeBytes + routine->Address));
+  return HexOf(std::vector<uint8_t>(routine->CodeBytes, routine->CodeBytes + routine->CodeSize));
 }
 
 std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -72,7 +72,7 @@ TEST_F(RoundTripTest, LibraryWrittenByTheCompilerIsReadBackRoutineByRoutine) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(CodeOf(a), "AA E9 02 00 00 00");
   EXPECT_EQ(CodeOf(b), "89 46 00 58 BB BC");  // to the end of the file
-  EXPECT_EQ(b->Value, 4);
+  EXPECT_EQ(b->Priority, 4);
   EXPECT_EQ(b->ParamSize, 3);
   EXPECT_EQ(a->ParamSize, 0);
 }

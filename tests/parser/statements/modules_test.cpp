@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "parser/compile_source.h"
+#include "support/case_name.h"
 #include "parser/statements/program_bytes.h"
 #include "support/test_context.h"
 
@@ -58,15 +59,29 @@ TEST(LibraryHeader, WithoutSubroutinesTheChainHeadIsZero) {
   EXPECT_EQ(r.targetKind, TargetKind::Library);
 }
 
-TEST(StatementLoop, SemicolonsAloneProduceNoCode) {
-  CompileResult r = CompileText(Module(";;\nSUB main ; ;;\nRET ;\n;"));
+// Sources whose only code is an empty main (12 bytes from 110h): what they
+// add around it compiles to nothing.
+struct EmptyMainCase {
+  const char* name;
+  friend void PrintTo(const EmptyMainCase& c, std::ostream* os) { *os << c.name; }
+  std::string source;
+};
+
+class CompilesToTheEmptyMain : public ::testing::TestWithParam<EmptyMainCase> {};
+
+TEST_P(CompilesToTheEmptyMain, AndNothingElse) {
+  CompileResult r = CompileText(GetParam().source);
+  ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02 83 ED FE FF 66 FE"));
 }
 
-TEST(StatementLoop, TypeAndNewDoNothing) {
-  CompileResult r = CompileText(Module("TYPE NEW\nSUB main NEW TYPE\nRET"));
-  EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02 83 ED FE FF 66 FE"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Statements, CompilesToTheEmptyMain,
+    testing::Values(EmptyMainCase{"semicolons alone", Module(";;\nSUB main ; ;;\nRET ;\n;")},
+                    EmptyMainCase{"type and new", Module("TYPE NEW\nSUB main NEW TYPE\nRET")},
+                    EmptyMainCase{"text after end not read", "MODULE m\nSUB main\nRET\nEND\n\x01 this is not Q7 ''''"},
+                    EmptyMainCase{"a string as the module name", "MODULE 'my module'\nSUB main\nRET\nEND\n"}),
+    CaseName());
 
 TEST(EndStatement, OpenConstructsAreLeftWithoutMessage) {
   CompileResult r = CompileText("MODULE m\nSUB main\nWHILE\nEND\n");
@@ -84,21 +99,11 @@ TEST(EndStatement, ARoutineCalledInAnOpenSubroutineIsStillCopied) {
                   "8F 46 FE 83 ED 02 01 02 03 04 05 06 07 08 09 0A 0B 83 C5 02 FF 66 FE"));
 }
 
-TEST(EndStatement, TheTextAfterEndIsNotRead) {
-  CompileResult r = CompileText("MODULE m\nSUB main\nRET\nEND\n\x01 this is not Q7 ''''");
-  EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02 83 ED FE FF 66 FE"));
-}
-
 TEST(LibraryStatement, LaterInAModuleMakesTheTargetALibrary) {
   CompileResult r = CompileText("MODULE m\nSUB main\nRET\nLIBRARY l\nEND\n");
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(r.targetKind, TargetKind::Library);
   EXPECT_EQ(BytesAt(r, 0x100, 2), Bytes("FC 58"));
-}
-
-TEST(ModuleStatement, AcceptsAStringAsItsName) {
-  CompileResult r = CompileText("MODULE 'my module'\nSUB main\nRET\nEND\n");
-  EXPECT_EQ(TailFrom(r, 0x110), Bytes("8F 46 FE 83 ED 02 83 ED FE FF 66 FE"));
 }
 
 TEST(MainLookup, FoldedIdentifiersDoNotMatchTheLowerCaseName) {

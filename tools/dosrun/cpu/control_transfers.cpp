@@ -134,7 +134,7 @@ void Bound(Cpu& cpu, const Instruction& i) {
 template <uint8_t cc>
 void AddConditionalJump(OpcodeTable& t) {
   t.Set(0x70 + cc, &JumpIf<cc>, Operands::Imm8Signed, true);
-  t.extended[0x80 + cc] = {&JumpIf<cc>, Operands::Imm16, true};
+  t.SetExtended(0x80 + cc, &JumpIf<cc>, Operands::Imm16, true);
   if constexpr (cc < 15) AddConditionalJump<cc + 1>(t);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <source_location>
 
 #include "dosrun/cpu/instruction.h"
 
@@ -26,6 +27,13 @@ struct OpcodeEntry {
   bool endsBlock = false;
 };
 
+// Where an entry was set: the file and line of the call that set it, for
+// the opcode map (tools/dosrun/cpu/OPCODES.md).
+struct EntryOrigin {
+  const char* file = nullptr;
+  unsigned line = 0;
+};
+
 // The decoder's one table: opcode to handler. Groups (80h-83h, shifts,
 // F6h/F7h, FEh/FFh, ...) continue by the ModRM reg field; 0Fh continues by
 // the next byte.
@@ -33,15 +41,28 @@ struct OpcodeTable {
   OpcodeEntry main[256];
   OpcodeEntry group[256][8];
   OpcodeEntry extended[256];
+  // Beside the entries, so that what the decoder reads stays as compact.
+  EntryOrigin mainOrigin[256];
+  EntryOrigin groupOrigin[256][8];
+  EntryOrigin extendedOrigin[256];
 
-  void Set(uint8_t opcode, Handler run, Operands operands, bool endsBlock = false) {
+  void Set(uint8_t opcode, Handler run, Operands operands, bool endsBlock = false,
+           std::source_location at = std::source_location::current()) {
     main[opcode] = {run, operands, endsBlock};
+    mainOrigin[opcode] = {at.file_name(), static_cast<unsigned>(at.line())};
   }
-  void SetGroup(uint8_t opcode, uint8_t reg, Handler run, Operands operands,
-                bool endsBlock = false) {
+  void SetGroup(uint8_t opcode, uint8_t reg, Handler run, Operands operands, bool endsBlock = false,
+                std::source_location at = std::source_location::current()) {
     main[opcode].operands = Operands::Group;
     main[opcode].run = nullptr;
     group[opcode][reg] = {run, operands, endsBlock};
+    groupOrigin[opcode][reg] = {at.file_name(), static_cast<unsigned>(at.line())};
+  }
+  // The byte after 0Fh.
+  void SetExtended(uint8_t opcode, Handler run, Operands operands, bool endsBlock = false,
+                   std::source_location at = std::source_location::current()) {
+    extended[opcode] = {run, operands, endsBlock};
+    extendedOrigin[opcode] = {at.file_name(), static_cast<unsigned>(at.line())};
   }
 };
 

@@ -1,15 +1,15 @@
-#include "driver/q7c/library_hazards.h"
+#include "libraries/inspection/library_inspection.h"
 
-#include "q7lib/code_hazards.h"
-#include "q7lib/disassembler.h"
-#include "q7lib/library_file.h"
+#include "libraries/inspection/code_hazards.h"
+#include "libraries/inspection/disassembler.h"
+#include "libraries/inspection/library_file.h"
 
-namespace q7c {
+namespace q7lib {
 namespace {
 
 // The routine whose record or code holds the file offset.
-std::string RoutineAt(const q7lib::LibraryFile& file, std::size_t offset) {
-  for (const q7lib::NameRecord& record : file.records) {
+std::string RoutineAt(const LibraryFile& file, std::size_t offset) {
+  for (const NameRecord& record : file.records) {
     if (offset >= record.offset && offset < record.codeOffset + record.codeSize) return record.name;
   }
   return "";
@@ -18,16 +18,16 @@ std::string RoutineAt(const q7lib::LibraryFile& file, std::size_t offset) {
 }  // namespace
 
 std::vector<q7::LibraryFinding> LibraryInspection::Check(std::span<const uint8_t> bytes) const {
-  q7lib::LibraryFile file = q7lib::ParseLibrary(bytes);
+  LibraryFile file = ParseLibrary(bytes);
   // The code is looked into only when every record holds, as the check does.
   if (file.Valid()) {
-    std::vector<q7lib::Problem> hazards = q7lib::FindCodeHazards(file, bytes, q7lib::Disassembler());
+    std::vector<Problem> hazards = FindCodeHazards(file, bytes, Disassembler());
     file.problems.insert(file.problems.end(), hazards.begin(), hazards.end());
   }
   std::vector<q7::LibraryFinding> findings;
-  for (const q7lib::Problem& problem : file.problems)
+  for (const Problem& problem : file.problems)
     findings.push_back({RoutineAt(file, problem.offset), problem.offset, problem.message});
   return findings;
 }
 
-}  // namespace q7c
+}  // namespace q7lib

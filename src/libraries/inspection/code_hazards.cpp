@@ -1,4 +1,4 @@
-#include "q7lib/code_hazards.h"
+#include "libraries/inspection/code_hazards.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codegen/byte_sequences.h"
-#include "q7lib/text_format.h"
+#include "libraries/inspection/text_format.h"
 
 namespace q7lib {
 namespace {

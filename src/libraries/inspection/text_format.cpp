@@ -1,4 +1,4 @@
-#include "q7lib/text_format.h"
+#include "libraries/inspection/text_format.h"
 
 #include <cstdio>
 

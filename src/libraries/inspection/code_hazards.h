@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "q7lib/disassembler.h"
-#include "q7lib/library_file.h"
+#include "libraries/inspection/disassembler.h"
+#include "libraries/inspection/library_file.h"
 
 namespace q7lib {
 

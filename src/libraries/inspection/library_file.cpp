@@ -1,9 +1,9 @@
-#include "q7lib/library_file.h"
+#include "libraries/inspection/library_file.h"
 
 #include <algorithm>
 #include <map>
 
-#include "q7lib/text_format.h"
+#include "libraries/inspection/text_format.h"
 
 namespace q7lib {
 namespace {
