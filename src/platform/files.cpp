@@ -2,13 +2,12 @@
 
 #include "platform/creation_mask.h"
 #include "platform/file_reader.h"
+#include "platform/proc_files.h"
 #include "platform/temporary_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,11 +105,6 @@ std::string DirectoryOf(const std::string& path) {
   auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool IsOnProcfs(const std::string& path) {
-  struct statfs fs;
-  return ::statfs(path.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
 // Where a write to a path lands.
