@@ -3,7 +3,8 @@
 # only the compiler, the runner and the libraries built), `make install
 # PREFIX=...` installs the tools, `make fuzz` builds the fuzz targets, `make
 # fuzz-campaign` runs them, `make fuzz-speed` times them, `make bench`
-# measures speed.
+# measures speed, `make web` builds the playground into build-web/site and
+# `make web-test` tests it in chromium.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -11,6 +12,8 @@ JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DQ7_WERROR=ON
 
 DEMO_BUILD ?= build-demo
+# The web preset's folder (CMakePresets.json).
+WEB_BUILD  := build-web
 PREFIX     ?= /usr/local
 
 # What each kind of target needs: building the tools, testing them (the
@@ -21,8 +24,10 @@ BUILD_DEPS   := /usr/bin/cmake /usr/include/unicorn/unicorn.h /usr/include/capst
                 /usr/include/zlib.h /usr/include/nlohmann/json.hpp
 TEST_DEPS    := /usr/include/gtest/gtest.h /usr/bin/dosbox /usr/bin/nasm /usr/bin/python3 /usr/bin/vim /usr/bin/nvim /usr/bin/gdb
 INSTALL_DEPS := /usr/bin/pandoc
+WEB_DEPS     := /usr/bin/emcc /usr/bin/chromium /usr/bin/node /usr/bin/npm
 
-.PHONY: all deps deps-build deps-install build asan test demo install bench fuzz fuzz-campaign fuzz-speed clean
+.PHONY: all deps deps-build deps-install deps-web build asan test demo install bench fuzz fuzz-campaign \
+        fuzz-speed web web-test web-bench clean
 
 all: build
 
@@ -42,6 +47,11 @@ ifneq ($(call have,$(INSTALL_DEPS)),yes)
 	scripts/install-deps install
 endif
 
+deps-web:
+ifneq ($(call have,$(WEB_DEPS)),yes)
+	scripts/install-deps web
+endif
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -50,9 +60,11 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQ7_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The playground's tests join in once it has been built (make web).
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE dosbox
+	@if [ -f $(WEB_BUILD)/site/index.html ]; then $(MAKE) --no-print-directory web-test; fi
 
 # The examples find the compiled libraries through q7x86.cfg. Only the
 # compiler, the runner and the libraries are built: no tests, no DOSBox, no NASM.
@@ -96,5 +108,22 @@ bench: build
 	@gnuplot -e "data='$(BUILD)/bench/compile-time.dat'; out='$(BUILD)/bench/compile-time.png'" bench/compile-time.gp
 	@echo "plot: $(BUILD)/bench/compile-time.png"
 
+# The playground: build-web/site/, which any static HTTP server serves. The
+# page's editor and the test driver come from npm (web/package-lock.json).
+web: deps-web web/node_modules/.package-lock.json
+	cmake --preset web $(CMAKE_FLAGS)
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+# The site in chromium, held against the native q7c and dosrun.
+web-test: web build
+	node web/test/web-test.mjs $(WEB_BUILD)/site $(BUILD)
+
+# The site's size and its time to the first compile in chromium.
+web-bench: web
+	node web/test/web-bench.mjs $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD) $(WEB_BUILD)

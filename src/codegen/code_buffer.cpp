@@ -19,13 +19,13 @@ CodeBuffer::CodeBuffer(const Options& options, HeapMeter& heap, const Reporter& 
   // Left uncleared: only bytes below Here are ever read, and each was stored first.
   const std::size_t held = std::min<std::size_t>(limit - base, kFirstHeldBytes);
   end_ = static_cast<uint16_t>(base + held);
-  bytes_ = std::make_unique_for_overwrite<uint8_t[]>(held);
+  bytes_ = std::unique_ptr<uint8_t[]>(new uint8_t[held]);
 }
 
 void CodeBuffer::Grow() {
   if (end_ == limit_) TooBig();
   const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(end_ - base_) * 2, limit_ - base_);
-  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(held);
+  auto bytes = std::unique_ptr<uint8_t[]>(new uint8_t[held]);
   std::copy_n(bytes_.get(), current_ - base_, bytes.get());
   bytes_ = std::move(bytes);
   end_ = static_cast<uint16_t>(base_ + held);

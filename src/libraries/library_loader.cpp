@@ -76,10 +76,8 @@ void LoadLibrary(LibraryShelf& shelf, SymbolTable& symbols, const std::string& s
   image->Ident = name;
   image->Path = path;
   image->Data.assign(bytes->begin() + kMagicSize, bytes->end());
-  // The path is the host's bookkeeping, not part of what the heap held: the
-  // memory report stays as it was before the image kept it.
-  const std::size_t record = sizeof(LibraryImage) - sizeof(image->Path);
-  image->held = std::make_unique<HeldBytes>(shelf.Heap, record + name.size() + 1 + image->Data.size());
+  // The path is the host's bookkeeping, not part of what the heap held.
+  image->held = std::make_unique<HeldBytes>(shelf.Heap, LibraryImage::kMeteredSize + name.size() + 1 + image->Data.size());
   shelf.Loaded.push_back(std::move(image));
   shelf.LoadedNames.insert(name);
   DefineRoutines(report, symbols, *shelf.Loaded.back());

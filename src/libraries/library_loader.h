@@ -19,6 +19,7 @@ class SymbolTable;
 
 // One loaded .LIB file: its bytes from file offset 5 on.
 struct LibraryImage {
+  static constexpr std::size_t kMeteredSize = 64;  // without its path
   std::string Ident;
   std::string Path;  // the file it was read from
   std::vector<uint8_t> Data;

@@ -1,13 +1,13 @@
 #include "platform/files.h"
 
+#include "platform/creation_mask.h"
 #include "platform/file_reader.h"
+#include "platform/proc_files.h"
 #include "platform/temporary_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,11 +90,7 @@ std::optional<std::string> ResolveDirectory(const std::string& dosPath, std::str
 }
 
 // The permissions a newly created file gets: rw for all, less the umask.
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+mode_t NewFileMode() { return 0666 & ~FileCreationMask(); }
 
 // Writes into an existing file that is no regular one (a device, a pipe),
 // or, appending, into the file that an entry of /proc stands for.
@@ -109,11 +105,6 @@ std::string DirectoryOf(const std::string& path) {
   auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool IsOnProcfs(const std::string& path) {
-  struct statfs fs;
-  return ::statfs(path.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
 // Where a write to a path lands.

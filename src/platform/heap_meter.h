@@ -20,6 +20,11 @@ class HeapMeter {
   std::size_t inUse_ = 0;
 };
 
+// An object is counted at a size of its own, kMeteredSize beside its
+// members: its size on a 64-bit host when the report's figures were set,
+// not sizeof, so that a host of 32-bit pointers (the browser) reports the
+// same, and a member added later moves no figure.
+
 // RAII share of the meter, embedded in the objects that own heap memory.
 class HeldBytes {
  public:

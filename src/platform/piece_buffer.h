@@ -14,7 +14,9 @@ class PieceBuffer {
   // dropped.
   uint8_t* Prepare(std::size_t n) {
     if (n > capacity_) {
-      bytes_ = std::make_unique_for_overwrite<uint8_t[]>(n);
+      // new without () leaves the bytes unset, as make_unique_for_overwrite
+      // would, which not every standard library has yet.
+      bytes_.reset(new uint8_t[n]);
       capacity_ = n;
     }
     size_ = n;

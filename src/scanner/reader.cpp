@@ -42,7 +42,7 @@ void OpenSource(Scanner& scan, const std::string& name) {
   file->Rest = std::move(reader);
   const bool any = file->ReadOn();
   if (file->ReadFailed) Fatal(scan.Report, "can'nt open text");
-  file->Held = std::make_unique<HeldBytes>(scan.Heap, sizeof(SourceFile) + name.size() + 1);
+  file->Held = std::make_unique<HeldBytes>(scan.Heap, SourceFile::kMeteredSize + name.size() + 1);
   file->Line = 1;
   file->Column = 0;
   file->UngetPending = false;

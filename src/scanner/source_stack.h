@@ -20,6 +20,7 @@ inline constexpr char EndOfInput = static_cast<char>(platform::kEndOfText);
 
 // One open source file; the stack is the chain through Previous.
 struct SourceFile {
+  static constexpr std::size_t kMeteredSize = 144;
   std::string Name;  // as passed to OpenSource
   char LookAhead = EndOfInput;
   uint16_t Line = 1;

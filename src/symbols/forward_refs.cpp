@@ -6,9 +6,9 @@ namespace q7 {
 
 // The records and a stored body live as long as their symbol; count them with it.
 void UpdateHeldSize(Symbol& symbol) {
-  symbol.held.Resize(sizeof(Symbol) + symbol.Forwards.size() * sizeof(ForwardRef) +
+  symbol.held.Resize(Symbol::kMeteredSize + symbol.Forwards.size() * sizeof(ForwardRef) +
                      symbol.AddressRefs.size() * sizeof(AddressRef) + symbol.OwnedCode.size() +
-                     symbol.BodyRefs.size() * sizeof(BodyAddressRef));
+                     symbol.BodyRefs.size() * BodyAddressRef::kMeteredSize);
 }
 
 void AddForwardRef(Symbol& symbol, uint16_t callEnd) {

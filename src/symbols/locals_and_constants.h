@@ -55,9 +55,10 @@ class LocalList {
 };
 
 struct NamedConstant {
+  static constexpr std::size_t kMeteredSize = 128;
   NamedConstant(HeapMeter& meter, std::string name, const Token& value)
       : Ident(meter, std::move(name)), Text(meter, value.Text.str()), Class(value.Class),
-        KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, sizeof(NamedConstant)) {}
+        KeywordIndex(value.KeywordIndex), Number(value.Number), held(meter, kMeteredSize) {}
   // The older constants go one at a time: however many, no recursion.
   ~NamedConstant() {
     while (Chain) Chain = std::move(Chain->Chain);

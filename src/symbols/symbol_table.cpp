@@ -31,7 +31,7 @@ void Symbol::Renew(std::string name) {
   OwnedCode.clear();
   BodyRefs.clear();
   PendingAddressOf = nullptr;
-  held.Resize(sizeof(Symbol));
+  held.Resize(kMeteredSize);
 }
 
 void Symbol::Park() {

@@ -29,9 +29,9 @@ uint8_t HashName(std::string_view name);
 struct WholeNameHash {
   std::size_t operator()(std::string_view name) const {
     if (name.size() > 16) return std::hash<std::string_view>{}(name);
-    std::size_t h = 14695981039346656037ull;
+    uint64_t h = 14695981039346656037ull;
     for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h;
+    return static_cast<std::size_t>(h);
   }
 };
 
@@ -50,6 +50,7 @@ struct AddressRef {
 // A word of a stored code body that must hold the address of a subroutine
 // that was not yet defined when the body was stored.
 struct BodyAddressRef {
+  static constexpr std::size_t kMeteredSize = 16;
   uint16_t Offset;  // of the word within the body
   Symbol* Target;
 };
@@ -71,7 +72,8 @@ enum class SymbolKind : uint8_t {
 };
 
 struct Symbol {
-  Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, sizeof(Symbol)) {}
+  static constexpr std::size_t kMeteredSize = 200;
+  Symbol(HeapMeter& meter, std::string name) : Ident(meter, std::move(name)), held(meter, kMeteredSize) {}
 
   HeapString Ident;
   SymbolKind Kind = SymbolKind::Parameter;

@@ -1,24 +1,19 @@
 // The kernel side of the drive folder: every open and removal resolves its
 // path beneath the folder's descriptor, so that no link, dangling or not,
-// leads out of it.
+// leads out of it (the host's OpenRelative).
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
 
 #include "dosrun/dos_path.h"
+#include "dosrun/open_beneath.h"
 
 namespace dosrun {
 namespace fs = std::filesystem;
-namespace {
 
-constexpr mode_t kNewFileMode = 0644;
-
-// Without openat2 (kernels before 5.6): a walk that follows no link at all.
 int OpenWithoutLinks(int rootFd, const fs::path& relative, int flags) {
   int directory = ::dup(rootFd);
   if (directory < 0) return -1;
@@ -39,18 +34,6 @@ int OpenWithoutLinks(int rootFd, const fs::path& relative, int flags) {
   errno = saved;
   return fd;
 }
-
-int OpenRelative(int rootFd, const fs::path& relative, int flags) {
-  open_how how{};
-  how.flags = static_cast<uint64_t>(flags);
-  how.mode = (flags & O_CREAT) != 0 ? kNewFileMode : 0;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
-  if (fd < 0 && errno == ENOSYS) return OpenWithoutLinks(rootFd, relative, flags);
-  return static_cast<int>(fd);
-}
-
-}  // namespace
 
 DosFolder::DosFolder(const fs::path& root) : root_(fs::weakly_canonical(fs::absolute(root))) {
   rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

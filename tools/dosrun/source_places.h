@@ -65,7 +65,6 @@ class SourcePlaces {
   std::vector<Row> rows_;  // by address
   std::vector<Fde> fdes_;
   std::map<uint32_t, Symbol> functions_;
-  uint32_t cieInstructionsAt_ = 0;
 };
 
 }  // namespace dosrun

@@ -1,15 +1,9 @@
 #include "dosrun/tracer.h"
 
-#include <capstone/capstone.h>
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <span>
-#include <stdexcept>
 #include <string>
 
 #include "dosrun/memory_layout.h"
-#include "libraries/inspection/instruction_text.h"
 
 namespace dosrun {
 namespace {
@@ -27,45 +21,10 @@ std::string Registers(const Machine& m) {
   return text;
 }
 
-template <typename Function>
-Function Symbol(void* module, const char* name) {
-  void* symbol = dlsym(module, name);
-  if (symbol == nullptr) throw std::runtime_error(std::string("cannot start the disassembler: ") + name);
-  return reinterpret_cast<Function>(symbol);
-}
-
 }  // namespace
 
-// Capstone is loaded only for a trace: linking it costs every run more
-// start-up time than the rest of the runner together.
-struct Tracer::Disassembler {
-  void* module = nullptr;
-  decltype(&cs_open) open = nullptr;
-  decltype(&cs_disasm) disasm = nullptr;
-  decltype(&cs_free) free = nullptr;
-  decltype(&cs_close) close = nullptr;
-  csh handle = 0;
-
-  Disassembler() {
-    module = dlopen(DOSRUN_CAPSTONE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) throw std::runtime_error(std::string("cannot start the disassembler: ") + dlerror());
-    open = Symbol<decltype(&cs_open)>(module, "cs_open");
-    disasm = Symbol<decltype(&cs_disasm)>(module, "cs_disasm");
-    free = Symbol<decltype(&cs_free)>(module, "cs_free");
-    close = Symbol<decltype(&cs_close)>(module, "cs_close");
-    if (open(CS_ARCH_X86, CS_MODE_16, &handle) != CS_ERR_OK) {
-      dlclose(module);
-      throw std::runtime_error("cannot start the disassembler");
-    }
-  }
-  ~Disassembler() {
-    close(&handle);
-    dlclose(module);
-  }
-};
-
 Tracer::Tracer(std::ostream& out, const SymbolMap* symbols, const SourcePlaces* places)
-    : out_(out), symbols_(symbols), places_(places), disassembler_(std::make_unique<Disassembler>()) {}
+    : out_(out), symbols_(symbols), places_(places), disassembler_(TraceDisassembler::Start()) {}
 
 Tracer::~Tracer() = default;
 
@@ -75,14 +34,9 @@ void Tracer::Trace(const Machine& machine, uint32_t linearAddress) {
   const uint16_t ip = static_cast<uint16_t>(linearAddress - (uint32_t{cs} << 4));
   std::vector<uint8_t> bytes = machine.Read(linearAddress, kLongestInstruction);
 
-  cs_insn* insn = nullptr;
-  size_t count = disassembler_->disasm(disassembler_->handle, bytes.data(), bytes.size(), ip, 1, &insn);
-  size_t length = count == 1 ? insn->size : 1;
-  std::string text = "(bad)";
-  if (count == 1) {
-    text = q7::inspection::InstructionText(insn->mnemonic, insn->op_str, std::span(bytes.data(), length));
-  }
-  if (count > 0) disassembler_->free(insn, count);
+  const TraceDisassembler::Decoded decoded = disassembler_->Decode(bytes, ip);
+  const size_t length = decoded.length;
+  const std::string& text = decoded.text;
 
   std::string hex;
   for (size_t i = 0; i < length; ++i) {

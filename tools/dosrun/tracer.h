@@ -6,6 +6,7 @@
 #include "dosrun/machine.h"
 #include "dosrun/source_places.h"
 #include "dosrun/symbol_map.h"
+#include "dosrun/trace_disassembler.h"
 
 namespace dosrun {
 
@@ -26,8 +27,7 @@ class Tracer {
   std::ostream& out_;
   const SymbolMap* symbols_;
   const SourcePlaces* places_;
-  struct Disassembler;
-  std::unique_ptr<Disassembler> disassembler_;
+  std::unique_ptr<TraceDisassembler> disassembler_;
 };
 
 }  // namespace dosrun

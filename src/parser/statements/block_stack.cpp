@@ -14,7 +14,7 @@ void BlockFrame::Reopen(Keyword kind) {
   Counters = 0;
   Exits.clear();
   Continues.clear();
-  held.Resize(sizeof(BlockFrame));
+  held.Resize(BlockFrame::kMeteredSize);
 }
 
 void PushBlock(Context& ctx, Keyword kind) {

@@ -19,7 +19,8 @@ struct ExitLink {
 
 // One open control structure.
 struct BlockFrame {
-  BlockFrame(HeapMeter& meter, Keyword kind) : Kind(kind), held(meter, sizeof(BlockFrame)) {}
+  static constexpr std::size_t kMeteredSize = 128;
+  BlockFrame(HeapMeter& meter, Keyword kind) : Kind(kind), held(meter, kMeteredSize) {}
   // The outer frames go one at a time: however deep the nest, no recursion.
   ~BlockFrame() {
     while (Outer) Outer = std::move(Outer->Outer);

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <source_location>
 
 #include "dosrun/cpu/instruction.h"
 
@@ -47,22 +46,22 @@ struct OpcodeTable {
   EntryOrigin extendedOrigin[256];
 
   void Set(uint8_t opcode, Handler run, Operands operands, bool endsBlock = false,
-           std::source_location at = std::source_location::current()) {
+           const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
     main[opcode] = {run, operands, endsBlock};
-    mainOrigin[opcode] = {at.file_name(), static_cast<unsigned>(at.line())};
+    mainOrigin[opcode] = {file, line};
   }
   void SetGroup(uint8_t opcode, uint8_t reg, Handler run, Operands operands, bool endsBlock = false,
-                std::source_location at = std::source_location::current()) {
+                const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
     main[opcode].operands = Operands::Group;
     main[opcode].run = nullptr;
     group[opcode][reg] = {run, operands, endsBlock};
-    groupOrigin[opcode][reg] = {at.file_name(), static_cast<unsigned>(at.line())};
+    groupOrigin[opcode][reg] = {file, line};
   }
   // The byte after 0Fh.
   void SetExtended(uint8_t opcode, Handler run, Operands operands, bool endsBlock = false,
-                   std::source_location at = std::source_location::current()) {
+                   const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
     extended[opcode] = {run, operands, endsBlock};
-    extendedOrigin[opcode] = {at.file_name(), static_cast<unsigned>(at.line())};
+    extendedOrigin[opcode] = {file, line};
   }
 };
 
