@@ -1,6 +1,21 @@
 #include "compiler/collecting_sink.h"
 
 namespace q7::compiler {
+namespace {
+
+// A diagnostic and each of its notes take their place the same way.
+template <typename Placed>
+void PlaceAt(Placed& into, const std::optional<SourceSpot>& spot) {
+  if (!spot) return;
+  into.File = spot->file;
+  into.Line = spot->line;
+  into.Column = spot->column;
+  into.SourceLine = spot->lineText;
+  into.SourceLineColumn = spot->textColumn;
+  into.SourceLineCut = spot->textCut;
+}
+
+}  // namespace
 
 compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& diagnostic) {
   compiler::Diagnostic out;
@@ -8,25 +23,11 @@ compiler::Diagnostic Resolved(const Reporter& reporter, const q7::Diagnostic& di
   if (diagnostic.warning) out.Warning = WarningName(*diagnostic.warning);
   out.Message = diagnostic.message;
   out.ClassicPosition = diagnostic.position;
-  if (std::optional<SourceSpot> spot = reporter.Spot(diagnostic.mark)) {
-    out.File = spot->file;
-    out.Line = spot->line;
-    out.Column = spot->column;
-    out.SourceLine = spot->lineText;
-    out.SourceLineColumn = spot->textColumn;
-    out.SourceLineCut = spot->textCut;
-  }
+  PlaceAt(out, reporter.Spot(diagnostic.mark));
   for (const DiagnosticNote& note : diagnostic.notes) {
     Note resolved;
     resolved.Message = note.message;
-    if (std::optional<SourceSpot> spot = reporter.Spot(note.mark)) {
-      resolved.File = spot->file;
-      resolved.Line = spot->line;
-      resolved.Column = spot->column;
-      resolved.SourceLine = spot->lineText;
-      resolved.SourceLineColumn = spot->textColumn;
-      resolved.SourceLineCut = spot->textCut;
-    }
+    PlaceAt(resolved, reporter.Spot(note.mark));
     out.Notes.push_back(std::move(resolved));
   }
   return out;
